@@ -1,9 +1,7 @@
 #include "platform/Clock.h"
 
 #include <atomic>
-#include <chrono>
 #include <cstdlib>
-#include <mutex>
 #include <thread>
 
 #include <time.h>
@@ -69,6 +67,11 @@ void Sleep(DWORD ms) {
     std::this_thread::yield();
     return;
   }
-  std::this_thread::sleep_for(std::chrono::microseconds(
-      static_cast<std::int64_t>(static_cast<double>(ms) * 1000.0 / platform::TimeScale())));
+  // <chrono> cannot be used here: its literals do not convert to the CP949 execution charset.
+  const double ns = static_cast<double>(ms) * 1.0e6 / platform::TimeScale();
+  timespec ts{};
+  ts.tv_sec = static_cast<time_t>(ns / 1.0e9);
+  ts.tv_nsec = static_cast<long>(ns - static_cast<double>(ts.tv_sec) * 1.0e9);
+  while (nanosleep(&ts, &ts) != 0) {
+  }
 }

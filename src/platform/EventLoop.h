@@ -1,0 +1,33 @@
+// The main thread's single event pump: every loop (main loop, modal dialogs, message boxes,
+// pauses) waits here, so file-descriptor readiness (sockets), hooks of the back ends and posted
+// messages are served re-entrantly by whichever loop runs.
+#pragma once
+
+#include <functional>
+
+namespace platform {
+
+// Calls `onReady(revents)` on the main thread, from inside the pump, whenever poll() reports one
+// of `events` (POLLIN, POLLOUT, ...) on `fd`. Returns a watch id (> 0).
+int AddFdWatch(int fd, short events, std::function<void(short revents)> onReady);
+void SetFdWatchEvents(int id, short events);
+void RemoveFdWatch(int id);
+
+// A hook run on every pump (event back ends poll their sources here). `needsPolling` asks the
+// wait to come back at least every few milliseconds (a source without a descriptor).
+int AddPumpHook(std::function<void()> hook, bool needsPolling);
+void RemovePumpHook(int id);
+
+// Wakes a waiting pump; safe from any thread.
+void WakeMainThread();
+
+// Runs the hooks and ready fd watches once, then waits at most `timeoutMs` (-1 forever) for
+// something to happen: a wake, a descriptor, or the poll interval of a polling hook.
+void PumpEvents(int timeoutMs);
+
+// The main thread's id is recorded by the first pump; true on it.
+bool IsMainThread();
+
+void ResetEventLoop();
+
+}  // namespace platform
