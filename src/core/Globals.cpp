@@ -22,7 +22,9 @@ std::int32_t g_iRoomType = ROOM_TYPE_4_4;
 std::int32_t g_iFaceNo = 0;
 std::int32_t g_iQuizTime = 180;
 
+namespace KindCount {
 std::int32_t mshirt = 0, mpant = 0, mcombi = 0, mshoes = 0, wshirt = 0, wpant = 0, wcombi = 0, wshoes = 0, access = 0;
+}
 
 std::int16_t SCREENMODE = 0;
 

@@ -79,8 +79,11 @@ extern std::int32_t g_iQuizTime;
 
 enum : std::int32_t { ROOM_TYPE_4_4 = 1, ROOM_TYPE_3_3 = 2, ROOM_TYPE_SURVIVAL = 3 };
 
-// Kind counters of the dressing room's clothes lists.
+// Kind counters of the dressing room's clothes lists. In a namespace because `access` would
+// collide with the POSIX function of that name.
+namespace KindCount {
 extern std::int32_t mshirt, mpant, mcombi, mshoes, wshirt, wpant, wcombi, wshoes, access;
+}
 
 // Objects made by start-up (the first four before the screens).
 extern CDirectDraw4* g_pDD;
