@@ -37,3 +37,6 @@ inline std::string ReadAll(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
+
+// A UTF-8 literal as bytes (plain literals are CP949 here).
+inline std::string U8(const char8_t* s) { return reinterpret_cast<const char*>(s); }
