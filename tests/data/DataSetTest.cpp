@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -154,6 +157,39 @@ TEST(DataSet, BuildsAreDeterministicAndIncremental) {
   EXPECT_FALSE(fs::exists(out1 / "TextFile/y.skr"));
   EXPECT_TRUE(fs::exists(out1 / "TextFile/TV.log"));
   EXPECT_EQ(ReadAll(out1 / ".makedata-files"), "Images/p.bmp\nTextFile/x.skr\n");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DataSet, RenamingOnlyTheCaseLeavesOneFile) {
+  TempDir src, out;
+  src.Write("TextFile/Quiz.skr.txt", "<q>");
+  std::vector<std::string> errors;
+  ASSERT_TRUE(tools::BuildDataSet(src.Path(), out.Path(), errors));
+  fs::rename(src / "TextFile/Quiz.skr.txt", src / "TextFile/quiz.skr.txt");
+  ASSERT_TRUE(tools::BuildDataSet(src.Path(), out.Path(), errors));
+  EXPECT_TRUE(fs::exists(out / "TextFile/quiz.skr"));
+  EXPECT_FALSE(fs::exists(out / "TextFile/Quiz.skr"));
+}
+
+int RunMakedata(const std::string& src, const std::string& out, const std::string& errFile) {
+  const std::string cmd = std::string("'") + TELLURIVAN_BINARY_DIR + "/tools/makedata' '" + src + "' '" + out +
+                          "' 2>'" + errFile + "'";
+  const int status = std::system(cmd.c_str());
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(DataSet, MakedataProgramReportsAndFails) {
+  TempDir src, out, tmp;
+  src.Write("TextFile/ConfigFile.skr.txt", "<1><127.0.0.1><10><10>");
+  EXPECT_EQ(RunMakedata(src.Path(), out.Path(), tmp / "err"), 0);
+  EXPECT_EQ(ReadAll(out / "TextFile/ConfigFile.skr"), tools::EncodeSkr("<1><127.0.0.1><10><10>"));
+
+  src.Write("Images/what.xyz", "?");
+  EXPECT_EQ(RunMakedata(src.Path(), out.Path(), tmp / "err"), 1);
+  EXPECT_NE(ReadAll(tmp / "err").find("makedata: Images/what.xyz: no rule"), std::string::npos);
 }
 
 }  // namespace

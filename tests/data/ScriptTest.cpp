@@ -163,6 +163,14 @@ TEST_F(ScriptTest, MissingFileGivesNoticesAndEmptyResults) {
   EXPECT_EQ(g_notices.size(), 3u);
 }
 
+TEST_F(ScriptTest, DirectoryIsNotAScript) {
+  Script s(m_dir.Path().c_str());
+  EXPECT_EQ(s.pData, nullptr);
+  EXPECT_EQ(s.m_iSize, 0);
+  EXPECT_EQ(g_notices, std::vector<std::string>{"파일을 열지 못했다"});
+  EXPECT_STREQ(s.GetString(1, 1), "");
+}
+
 TEST_F(ScriptTest, EmptyFileGivesNothingWithoutNotice) {
   Script s(m_dir.Write("empty.skr", "").c_str());
   EXPECT_NE(s.pData, nullptr);

@@ -173,7 +173,10 @@ class Builder {
     if (!ReadFile(m_out / kDataSetManifest, list)) return;
     std::istringstream in(list);
     for (std::string line; std::getline(in, line);) {
-      if (line.empty() || m_made.count(Lower(line))) continue;
+      if (line.empty()) continue;
+      // A file still made under the same name stays; one renamed only in case goes.
+      const auto made = m_made.find(Lower(line));
+      if (made != m_made.end() && made->second == line) continue;
       // Only names this builder wrote itself, and never outside the output folder.
       if (line.front() == '/' || ("/" + line + "/").find("/../") != std::string::npos) continue;
       std::error_code ec;
