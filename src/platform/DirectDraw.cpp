@@ -62,7 +62,10 @@ ULONG IDirectDrawSurface4::AddRef() { return ++m_refs; }
 ULONG IDirectDrawSurface4::Release() {
   if (m_refs == 0) return 0;
   if (--m_refs > 0) return m_refs;
-  if (m_caps & DDSCAPS_PRIMARYSURFACE) platform::SetScreenSource(nullptr, 0, 0, 0, true);
+  if (m_caps & DDSCAPS_PRIMARYSURFACE) {
+    platform::SetScreenSource(nullptr, 0, 0, 0, true);
+    platform::SetScreenSurface(nullptr);
+  }
   if (m_attached) {
     IDirectDrawSurface4* back = m_attached;
     m_attached = nullptr;
@@ -200,7 +203,10 @@ IDirectDraw4::~IDirectDraw4() {
   // Surfaces their owners still hold go with the display object.
   std::vector<IDirectDrawSurface4*> left;
   left.swap(m_surfaces);
-  if (m_primary) platform::SetScreenSource(nullptr, 0, 0, 0, true);
+  if (m_primary) {
+    platform::SetScreenSource(nullptr, 0, 0, 0, true);
+    platform::SetScreenSurface(nullptr);
+  }
   for (IDirectDrawSurface4* s : left) {
     s->m_owner = nullptr;
     s->m_attached = nullptr;
@@ -255,6 +261,7 @@ HRESULT IDirectDraw4::CreateSurface(DDSURFACEDESC2* desc, IDirectDrawSurface4** 
       platform::Surface& screen = primary->surface();
       screen.SetChangeHook([] { platform::MarkScreenDirty(); });
       platform::SetScreenSource(screen.Pixels(), screen.Pitch(), screen.Width(), screen.Height(), screen.Is565());
+      platform::SetScreenSurface(&screen);
       *out = primary;
       return DD_OK;
     }

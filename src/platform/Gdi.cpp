@@ -12,6 +12,7 @@ std::mutex g_mutex;
 std::uintptr_t g_next = 0x1000;
 std::map<std::uintptr_t, std::unique_ptr<DeviceContext>> g_dcs;
 std::map<std::uintptr_t, std::unique_ptr<GdiObject>> g_objects;
+Surface* g_screen = nullptr;
 
 // The context's clip in surface coordinates, already cut to the surface.
 RECT EffectiveClip(const DeviceContext& dc) {
@@ -24,6 +25,16 @@ RECT EffectiveClip(const DeviceContext& dc) {
 }
 
 }  // namespace
+
+Surface* ScreenSurface() {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  return g_screen;
+}
+
+void SetScreenSurface(Surface* surface) {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  g_screen = surface;
+}
 
 HDC CreateSurfaceDC(Surface* surface, POINT origin, const RECT* clip) {
   if (!surface) return nullptr;

@@ -26,6 +26,11 @@ struct DeviceContext {
   HGDIOBJ brush = nullptr;
 };
 
+// The surface that is the screen (the display's primary surface), on which windows, dialogs and
+// message boxes paint; null while there is no display.
+Surface* ScreenSurface();
+void SetScreenSurface(Surface* surface);
+
 // A context on `surface`; `clip` null means the whole surface.
 HDC CreateSurfaceDC(Surface* surface, POINT origin = {0, 0}, const RECT* clip = nullptr);
 void DeleteSurfaceDC(HDC dc);

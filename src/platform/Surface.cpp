@@ -5,8 +5,9 @@
 
 #include "platform/Settings.h"
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define TV_X86 1
 #endif
 
 namespace platform {
@@ -63,22 +64,49 @@ bool Surface::Contains(const RECT& r) const {
 
 namespace {
 
-// Copies the pixels of `src` that are not `key`; the usual sprite copy, so it is kept close to
-// the speed of a plain row copy.
-void CopyKeyedRow(std::uint16_t* dst, const std::uint16_t* src, int n, std::uint16_t key) {
+#if defined(TV_X86)
+__attribute__((target("avx2"))) void CopyKeyedRowAvx2(std::uint16_t* dst, const std::uint16_t* src, int n,
+                                                       std::uint16_t key) {
+  const __m256i k = _mm256_set1_epi16(static_cast<short>(key));
   int i = 0;
-#if defined(__SSE2__)
+  for (; i + 16 <= n; i += 16) {
+    const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
+    const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), _mm256_blendv_epi8(s, d, _mm256_cmpeq_epi16(s, k)));
+  }
+  for (; i < n; ++i)
+    if (src[i] != key) dst[i] = src[i];
+}
+
+__attribute__((target("sse2"))) void CopyKeyedRowSse2(std::uint16_t* dst, const std::uint16_t* src, int n,
+                                                       std::uint16_t key) {
   const __m128i k = _mm_set1_epi16(static_cast<short>(key));
+  int i = 0;
   for (; i + 8 <= n; i += 8) {
     const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
     const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
     const __m128i transparent = _mm_cmpeq_epi16(s, k);
-    const __m128i out = _mm_or_si128(_mm_and_si128(transparent, d), _mm_andnot_si128(transparent, s));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), out);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i),
+                     _mm_or_si128(_mm_and_si128(transparent, d), _mm_andnot_si128(transparent, s)));
   }
-#endif
   for (; i < n; ++i)
     if (src[i] != key) dst[i] = src[i];
+}
+#endif
+
+// Copies the pixels of `src` that are not `key`: the usual sprite copy, kept close to the speed
+// of a plain row copy with vector compares (AVX2 where the processor has it).
+void CopyKeyedRow(std::uint16_t* dst, const std::uint16_t* src, int n, std::uint16_t key) {
+#if defined(TV_X86)
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  if (avx2)
+    CopyKeyedRowAvx2(dst, src, n, key);
+  else
+    CopyKeyedRowSse2(dst, src, n, key);
+#else
+  for (int i = 0; i < n; ++i)
+    if (src[i] != key) dst[i] = src[i];
+#endif
 }
 
 }  // namespace
@@ -152,7 +180,11 @@ SurfaceResult Surface::Fill(const RECT* rect, std::uint16_t colour) {
   const RECT whole{0, 0, m_width, m_height};
   const RECT r = rect ? *rect : whole;
   if (!Contains(r)) return SurfaceResult::kInvalidRect;
-  for (LONG y = r.top; y < r.bottom; ++y) std::fill_n(Row(y) + r.left, r.right - r.left, colour);
+  // One row filled, then copied: a plain row copy runs at memory speed.
+  const std::size_t w = static_cast<std::size_t>(r.right - r.left);
+  std::uint16_t* first = Row(r.top) + r.left;
+  std::fill_n(first, w, colour);
+  for (LONG y = r.top + 1; y < r.bottom; ++y) std::memcpy(Row(y) + r.left, first, w * 2);
   NotifyChanged();
   return SurfaceResult::kOk;
 }

@@ -7,6 +7,7 @@
 #include "DisplayTestSupport.h"
 #include "core/Globals.h"
 #include "engine/CDirectDraw4.h"
+#include "platform/Gdi.h"
 #include "platform/Video.h"
 
 namespace {
@@ -35,6 +36,7 @@ class PresentTest : public DisplayTest {
 };
 
 TEST_P(PresentTest, CaptureShowsWhatWasDrawnOnTheScreenSurface) {
+  EXPECT_EQ(platform::ScreenSurface(), &Primary()->surface());
   IDirectDrawSurface4* tile = MakeSurface(10, 10, 0x001F);
   RECT r{0, 0, 10, 10};
   ASSERT_EQ(g_pDD->BlitPrimary(100, 200, tile, &r, 0), DD_OK);
@@ -59,6 +61,7 @@ TEST_P(PresentTest, CaptureShowsWhatWasDrawnOnTheScreenSurface) {
 TEST_P(PresentTest, NoPictureOnceTheDisplayIsGone) {
   delete g_pDD;
   g_pDD = nullptr;
+  EXPECT_EQ(platform::ScreenSurface(), nullptr);
   EXPECT_FALSE(platform::CaptureScreenPng(m_dir + "/none.png"));
 }
 
