@@ -62,6 +62,7 @@ HWND GetDlgItem(HWND dialog, int id);
 int GetDlgCtrlID(HWND hwnd);
 int GetClassName(HWND hwnd, char* buffer, int size);
 BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase);
+BOOL ValidateRect(HWND hwnd, const RECT* rect);
 BOOL UpdateWindow(HWND hwnd);
 
 LONG_PTR GetWindowLongPtr(HWND hwnd, int index);
@@ -130,10 +131,26 @@ void InjectActivation(bool active);
 // The window system asks the main window to close (WM_CLOSE).
 void InjectClose();
 
+// A close request that arrives inside a nested loop is carried out by the outermost one: the
+// nested modal loops (message boxes, dialogs) end at once while this is set.
+void RequestModalExit();
+bool ModalExitRequested();
+void ClearModalExit();
+
 // Current input state, for the back end's own use.
 int CursorShowCount();
 bool IsApplicationActive();
-HWND MainWindow();  // the first visible top-level window created, or null
+HWND MainWindow();  // the first top-level window created that still exists, or null
+// The window that receives mouse input at a point (800x600 coordinates), or null.
+HWND WindowFromPoint(int x, int y);
+// Screen position of a window's client origin.
+POINT ClientOrigin(HWND hwnd);
+// The class style of a window (CS_DBLCLKS ...), 0 for none.
+UINT ClassStyleOf(HWND hwnd);
+// Children of a window in creation order (for dialogs and painting).
+int ChildWindows(HWND parent, HWND* out, int max);
+// Top-level windows from bottom to top, for painting in window order.
+int TopLevelWindows(HWND* out, int max);
 
 // Whole windowing state back to nothing: every window destroyed without messages, classes,
 // timers and queues cleared. For tests that start the client several times in one process.

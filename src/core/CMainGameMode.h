@@ -1,0 +1,60 @@
+// The frame dispatcher: one call of Main is one frame of the current screen mode, with the
+// overlays common to every screen. It also owns the start screens and the resource batches.
+#pragma once
+
+#include <cstdint>
+
+#include "core/CTimer.h"
+#include "platform/Win32.h"
+
+class CBitmap;
+
+class CMainGameMode {
+ public:
+  CMainGameMode();
+  virtual ~CMainGameMode();
+
+  void Main();
+  void DrawNotice();
+
+  void InitializeValue();
+  void InitializeAllClassValue();
+
+  // Resource batches.
+  void LoadClassResource1();
+  void LoadClassResource2();
+  void UnloadClassResource12();
+  void LoadClassResource3();
+  void UnloadClassResource3();
+  void LoadClassResource5();
+  void UnloadClassResource5();
+  void LoadClassResource6();
+  void UnloadClassResource6();
+  void UnloadClassResource7();
+  void LoadClassResource8();
+  void UnloadClassResource8();
+
+  // Start screens.
+  void OpeningAvi();
+  void StartMode();
+  void InitializeStartResource();
+  void DeleteStartResource();
+
+  // Loser screen.
+  void LoadLoserResource();
+  void DeleteLoserResource();
+  bool DisplayLoser();
+
+  std::uint8_t m_bProgressBarLoaded = 0;
+  CBitmap* m_pProgressBar = nullptr;
+
+ private:
+  void RunSingleGame(bool duringQuiz);
+};
+
+// The modes whose screens draw on the visible surface themselves: the main loop does not flip.
+bool IsUnflippedMode(std::int16_t mode);
+
+// The start-up gate on the platform's DirectX version: true when the version is older than
+// 6.1a (low word of the version below 6, or 6 with the revision's high word below 3).
+bool IsDirectXTooOld(DWORD version, DWORD revision);

@@ -1,0 +1,7 @@
+#include "core/CSea.h"
+
+void CSea::InitializeResource() {}
+
+void CSea::DeleteResource() {}
+
+void CSea::Draw() {}

@@ -1,0 +1,3 @@
+#include "couple/COctopusSingle.h"
+
+int COctopusSingle::Main(DWORD timeLimit) { return 1; }

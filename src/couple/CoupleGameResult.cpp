@@ -1,0 +1,3 @@
+#include "couple/CoupleGameResult.h"
+
+void CoupleGameResult::Main() {}

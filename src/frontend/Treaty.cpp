@@ -1,0 +1,3 @@
+#include "frontend/Treaty.h"
+
+int Treaty::Main() { return 1; }

@@ -1,0 +1,238 @@
+#include "platform/Automation.h"
+
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <poll.h>
+#include <sstream>
+#include <vector>
+
+#include "platform/Backend.h"
+#include "platform/EventLoop.h"
+#include "platform/Text.h"
+#include "platform/Video.h"
+#include "platform/Window.h"
+
+namespace platform {
+namespace {
+
+struct Client {
+  int fd;
+  int watch;
+  std::string pending;
+};
+
+int g_listenFd = -1;
+int g_listenWatch = 0;
+std::string g_path;
+std::map<int, Client> g_clients;
+std::map<std::string, std::function<std::string()>> g_probes;
+
+void CloseClient(int fd) {
+  auto it = g_clients.find(fd);
+  if (it == g_clients.end()) return;
+  RemoveFdWatch(it->second.watch);
+  close(fd);
+  g_clients.erase(it);
+}
+
+void SendLine(int fd, const std::string& line) {
+  std::string out = line + "\n";
+  const char* p = out.data();
+  std::size_t left = out.size();
+  while (left > 0) {
+    const ssize_t n = send(fd, p, left, MSG_NOSIGNAL);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      pollfd pfd{fd, POLLOUT, 0};
+      poll(&pfd, 1, 1000);
+      continue;
+    }
+    if (n <= 0) return;
+    p += n;
+    left -= static_cast<std::size_t>(n);
+  }
+}
+
+void OnClientReadable(int fd) {
+  char buf[4096];
+  for (;;) {
+    const ssize_t n = recv(fd, buf, sizeof buf, 0);
+    if (n > 0) {
+      auto it = g_clients.find(fd);
+      if (it == g_clients.end()) return;
+      it->second.pending.append(buf, static_cast<std::size_t>(n));
+      // A runaway client cannot grow the buffer without bound.
+      if (it->second.pending.size() > (1u << 20)) {
+        CloseClient(fd);
+        return;
+      }
+      continue;
+    }
+    if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) {
+      // Answer what is complete, then drop the client.
+      break;
+    }
+    if (errno == EINTR) continue;
+    break;
+  }
+  // Commands run in order, one line each; "quit" may end the program, so each line is taken out
+  // of the buffer before it runs.
+  for (;;) {
+    auto it = g_clients.find(fd);
+    if (it == g_clients.end()) return;
+    const auto nl = it->second.pending.find('\n');
+    if (nl == std::string::npos) break;
+    std::string line = it->second.pending.substr(0, nl);
+    it->second.pending.erase(0, nl + 1);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    const std::string answer = RunAutomationCommand(line);
+    SendLine(fd, answer);
+  }
+  char probe;
+  const ssize_t n = recv(fd, &probe, 1, MSG_PEEK | MSG_DONTWAIT);
+  if (n == 0) CloseClient(fd);
+}
+
+void OnListenReadable() {
+  for (;;) {
+    const int fd = accept4(g_listenFd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+    if (fd < 0) return;
+    Client c{fd, 0, {}};
+    c.watch = AddFdWatch(fd, POLLIN, [fd](short) { OnClientReadable(fd); });
+    g_clients[fd] = c;
+  }
+}
+
+bool ParseInts(std::istringstream& in, int* a, int* b) { return static_cast<bool>(in >> *a >> *b); }
+
+}  // namespace
+
+void RegisterProbe(const std::string& name, std::function<std::string()> read) { g_probes[name] = std::move(read); }
+void ClearProbes() { g_probes.clear(); }
+
+std::string RunAutomationCommand(const std::string& line) {
+  std::istringstream in(line);
+  std::string cmd;
+  in >> cmd;
+  if (cmd == "move" || cmd == "click" || cmd == "dblclick") {
+    int x = 0, y = 0;
+    if (!ParseInts(in, &x, &y)) return "error usage: " + cmd + " X Y";
+    SimulateMouseMove(x, y);
+    if (cmd != "move") {
+      const int presses = cmd == "dblclick" ? 2 : 1;
+      for (int i = 0; i < presses; ++i) {
+        SimulateMouseButton(0, true, x, y);
+        SimulateMouseButton(0, false, x, y);
+      }
+    }
+    return "ok";
+  }
+  if (cmd == "key") {
+    std::string rest;
+    std::getline(in, rest);
+    while (!rest.empty() && rest.front() == ' ') rest.erase(0, 1);
+    // "key NAME", "key NAME down", "key NAME up"; names may hold blanks ("Right Alt").
+    bool press = true, release = true;
+    const auto sp = rest.rfind(' ');
+    if (sp != std::string::npos) {
+      const std::string last = rest.substr(sp + 1);
+      if (last == "down") {
+        release = false;
+        rest.erase(sp);
+      } else if (last == "up") {
+        press = false;
+        rest.erase(sp);
+      }
+    }
+    if (rest.empty()) return "error usage: key NAME [down|up]";
+    if (press && !SimulateKeyByName(rest.c_str(), true)) return "error unknown key";
+    if (release && !SimulateKeyByName(rest.c_str(), false)) return "error unknown key";
+    return "ok";
+  }
+  if (cmd == "text") {
+    std::string rest = line.size() > 5 ? line.substr(5) : "";
+    SimulateText(rest.c_str());
+    return "ok";
+  }
+  if (cmd == "probe") {
+    std::string name;
+    in >> name;
+    auto it = g_probes.find(name);
+    if (it == g_probes.end()) return "error unknown probe";
+    return it->second();
+  }
+  if (cmd == "capture") {
+    std::string path;
+    in >> path;
+    if (path.empty()) return "error usage: capture PATH";
+    return CaptureScreenPng(path) ? "ok" : "error no picture";
+  }
+  if (cmd == "windows") {
+    std::vector<WindowInfo> infos(512);
+    const int n = EnumerateWindows(infos.data(), static_cast<int>(infos.size()));
+    std::string out;
+    for (int i = 0; i < n; ++i) {
+      const WindowInfo& w = infos[static_cast<std::size_t>(i)];
+      const bool top = w.parent == nullptr;
+      if (!top) continue;
+      char row[512];
+      std::snprintf(row, sizeof row, "window class=%s title=%s visible=%d enabled=%d\n",
+                    Cp949ToUtf8(w.className).c_str(), Cp949ToUtf8(w.title).c_str(), w.visible ? 1 : 0,
+                    w.enabled ? 1 : 0);
+      out += row;
+    }
+    return out + "end";
+  }
+  if (cmd == "quit") {
+    InjectClose();
+    return "ok";
+  }
+  if (cmd.empty()) return "error empty command";
+  return "error unknown command " + cmd;
+}
+
+void StartAutomation() {
+  if (g_listenFd >= 0) return;
+  const char* path = std::getenv("TELLURIVAN_AUTOMATION");
+  if (!path || !*path) return;
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  if (std::strlen(path) >= sizeof addr.sun_path) {
+    std::fprintf(stderr, "automation: socket path too long\n");
+    return;
+  }
+  std::strcpy(addr.sun_path, path);
+  unlink(path);
+  g_listenFd = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+  if (g_listenFd < 0) return;
+  if (bind(g_listenFd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || listen(g_listenFd, 8) != 0) {
+    std::fprintf(stderr, "automation: cannot listen on %s\n", path);
+    close(g_listenFd);
+    g_listenFd = -1;
+    return;
+  }
+  g_path = path;
+  g_listenWatch = AddFdWatch(g_listenFd, POLLIN, [](short) { OnListenReadable(); });
+}
+
+void StopAutomation() {
+  std::vector<int> fds;
+  for (auto& [fd, c] : g_clients) fds.push_back(fd);
+  for (int fd : fds) CloseClient(fd);
+  if (g_listenFd >= 0) {
+    RemoveFdWatch(g_listenWatch);
+    close(g_listenFd);
+    unlink(g_path.c_str());
+    g_listenFd = -1;
+  }
+}
+
+}  // namespace platform

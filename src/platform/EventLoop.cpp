@@ -1,0 +1,137 @@
+#include "platform/EventLoop.h"
+
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <map>
+#include <mutex>
+#include <pthread.h>
+#include <vector>
+
+namespace platform {
+namespace {
+
+struct FdWatch {
+  int fd;
+  short events;
+  std::function<void(short)> onReady;
+};
+
+struct PumpHook {
+  std::function<void()> fn;
+  bool needsPolling;
+};
+
+// Polling sources (SDL's event queue) are looked at this often while a loop waits.
+constexpr int kPollIntervalMs = 8;
+
+int g_wakeFd = -1;
+std::mutex g_wakeMutex;
+std::map<int, FdWatch> g_watches;
+std::map<int, PumpHook> g_hooks;
+int g_nextId = 1;
+int g_depth = 0;
+std::atomic<bool> g_haveMain{false};
+pthread_t g_mainThread;
+
+int WakeFd() {
+  std::lock_guard<std::mutex> lock(g_wakeMutex);
+  if (g_wakeFd < 0) g_wakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+  return g_wakeFd;
+}
+
+void RunHooks() {
+  // Copy: a hook may add or remove hooks.
+  std::vector<std::pair<int, std::function<void()>>> hooks;
+  for (auto& [id, h] : g_hooks) hooks.emplace_back(id, h.fn);
+  for (auto& [id, fn] : hooks)
+    if (g_hooks.count(id)) fn();
+}
+
+bool AnyPollingHook() {
+  for (auto& [id, h] : g_hooks)
+    if (h.needsPolling) return true;
+  return false;
+}
+
+}  // namespace
+
+bool IsMainThread() {
+  if (!g_haveMain.load()) return true;
+  return pthread_equal(pthread_self(), g_mainThread) != 0;
+}
+
+int AddFdWatch(int fd, short events, std::function<void(short)> onReady) {
+  const int id = g_nextId++;
+  g_watches[id] = FdWatch{fd, events, std::move(onReady)};
+  return id;
+}
+
+void SetFdWatchEvents(int id, short events) {
+  auto it = g_watches.find(id);
+  if (it != g_watches.end()) it->second.events = events;
+}
+
+void RemoveFdWatch(int id) { g_watches.erase(id); }
+
+int AddPumpHook(std::function<void()> hook, bool needsPolling) {
+  const int id = g_nextId++;
+  g_hooks[id] = PumpHook{std::move(hook), needsPolling};
+  return id;
+}
+
+void RemovePumpHook(int id) { g_hooks.erase(id); }
+
+void WakeMainThread() {
+  const int fd = WakeFd();
+  if (fd < 0) return;
+  const std::uint64_t one = 1;
+  [[maybe_unused]] ssize_t n = write(fd, &one, sizeof one);
+}
+
+void PumpEvents(int timeoutMs) {
+  if (!g_haveMain.exchange(true)) g_mainThread = pthread_self();
+  // A hook or a descriptor callback that itself pumps must not run the hooks again.
+  const bool nested = g_depth > 0;
+  ++g_depth;
+  if (!nested) RunHooks();
+
+  std::vector<pollfd> fds;
+  std::vector<int> ids;
+  fds.push_back(pollfd{WakeFd(), POLLIN, 0});
+  ids.push_back(0);
+  for (auto& [id, w] : g_watches) {
+    if (w.events == 0) continue;
+    fds.push_back(pollfd{w.fd, w.events, 0});
+    ids.push_back(id);
+  }
+  int timeout = timeoutMs;
+  if (!nested && AnyPollingHook() && (timeout < 0 || timeout > kPollIntervalMs)) timeout = kPollIntervalMs;
+  int n = poll(fds.data(), fds.size(), timeout);
+  if (n > 0) {
+    if (fds[0].revents & POLLIN) {
+      std::uint64_t v;
+      while (read(fds[0].fd, &v, sizeof v) > 0) {
+      }
+    }
+    for (std::size_t i = 1; i < fds.size(); ++i) {
+      if (!fds[i].revents) continue;
+      auto it = g_watches.find(ids[i]);
+      if (it == g_watches.end()) continue;  // removed by an earlier callback
+      auto cb = it->second.onReady;
+      cb(fds[i].revents);
+    }
+  }
+  if (!nested && timeout != 0) RunHooks();
+  --g_depth;
+}
+
+void ResetEventLoop() {
+  g_watches.clear();
+  g_hooks.clear();
+  g_depth = 0;
+}
+
+}  // namespace platform

@@ -1,0 +1,142 @@
+#include "ClientProcess.h"
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "platform/Clock.h"
+
+extern char** environ;
+
+namespace {
+int g_counter = 0;
+}
+
+ClientProcess::ClientProcess(std::vector<std::string> extraEnv) : env_(std::move(extraEnv)) {
+  char tmpl[] = "/tmp/tvclientXXXXXX";
+  home_ = mkdtemp(tmpl) ? tmpl : "/tmp";
+  socket_ = home_ + "/automation" + std::to_string(++g_counter) + ".sock";
+}
+
+ClientProcess::~ClientProcess() {
+  if (fd_ >= 0) close(fd_);
+  if (pid_ > 0) {
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+  }
+  std::string cmd = "rm -rf '" + home_ + "'";
+  [[maybe_unused]] int r = std::system(cmd.c_str());
+}
+
+bool ClientProcess::Start() {
+  // The data set is copied so that the client's log stays in this test's own folder.
+  const std::string data = home_ + "/data";
+  std::string cmd = "cp -r '" TELLURIVAN_DATA_DIR "' '" + data + "'";
+  if (std::system(cmd.c_str()) != 0) return false;
+  // The first entry of a name wins: the test's own, then these defaults, then the inherited ones.
+  std::vector<std::string> env = env_;
+  env.push_back("SDL_VIDEODRIVER=dummy");
+  env.push_back("SDL_AUDIODRIVER=dummy");
+  env.push_back("TELLURIVAN_AUTOMATION=" + socket_);
+  env.push_back("TELLURIVAN_DATA=" + data);
+  env.push_back("XDG_CONFIG_HOME=" + home_ + "/config");
+  env.push_back("TELLURIVAN_DEBUG_OUTPUT=0");
+  for (char** e = environ; *e; ++e) env.emplace_back(*e);
+  std::vector<char*> envp;
+  for (auto& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  std::string exe = TELLURIVAN_BINARY_DIR "/Tellurivan";
+  char* argv[] = {exe.data(), nullptr};
+  if (posix_spawn(&pid_, exe.c_str(), nullptr, nullptr, argv, envp.data()) != 0) {
+    pid_ = -1;
+    return false;
+  }
+  return Connect(20000);
+}
+
+bool ClientProcess::Connect(int timeoutMs) {
+  const DWORD start = timeGetTime();
+  while (timeGetTime() - start < static_cast<DWORD>(timeoutMs)) {
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::strncpy(addr.sun_path, socket_.c_str(), sizeof addr.sun_path - 1);
+    if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0) {
+      fd_ = fd;
+      return true;
+    }
+    close(fd);
+    int status = 0;
+    if (waitpid(pid_, &status, WNOHANG) == pid_) {
+      pid_ = -1;
+      return false;
+    }
+    Sleep(20);
+  }
+  return false;
+}
+
+std::string ClientProcess::Command(const std::string& line) {
+  if (fd_ < 0) return "error not connected";
+  const std::string out = line + "\n";
+  if (send(fd_, out.data(), out.size(), MSG_NOSIGNAL) < 0) return "error send";
+  std::string answer;
+  for (;;) {
+    const auto nl = buffer_.find('\n');
+    if (nl != std::string::npos) {
+      std::string l = buffer_.substr(0, nl);
+      buffer_.erase(0, nl + 1);
+      if (!answer.empty()) answer += "\n";
+      answer += l;
+      // Dumps end with a line "end"; every other answer is one line.
+      if (line != "windows" || l == "end") return answer;
+      continue;
+    }
+    pollfd p{fd_, POLLIN, 0};
+    if (poll(&p, 1, 10000) <= 0) return "error timeout";
+    char buf[4096];
+    const ssize_t n = recv(fd_, buf, sizeof buf, 0);
+    if (n <= 0) return "error closed";
+    buffer_.append(buf, static_cast<std::size_t>(n));
+  }
+}
+
+bool ClientProcess::WaitProbe(const std::string& name, const std::string& value, int timeoutMs) {
+  const DWORD start = timeGetTime();
+  while (timeGetTime() - start < static_cast<DWORD>(timeoutMs)) {
+    if (Command("probe " + name) == value) return true;
+    Sleep(20);
+  }
+  return false;
+}
+
+int ClientProcess::Wait(int timeoutMs) {
+  const DWORD start = timeGetTime();
+  while (pid_ > 0 && timeGetTime() - start < static_cast<DWORD>(timeoutMs)) {
+    int status = 0;
+    const pid_t r = waitpid(pid_, &status, WNOHANG);
+    if (r == pid_) {
+      pid_ = -1;
+      return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    Sleep(10);
+  }
+  return -1;
+}
+
+std::string ClientProcess::LogText() const {
+  std::ifstream in(home_ + "/data/textfile/TV.log", std::ios::binary);
+  if (!in) in.open(home_ + "/data/TextFile/TV.log", std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}

@@ -1,0 +1,34 @@
+// A real client process started headless for a whole-program test, driven through its
+// automation socket.
+#pragma once
+
+#include <string>
+#include <vector>
+
+class ClientProcess {
+ public:
+  // `extraEnv` entries are "NAME=value".
+  explicit ClientProcess(std::vector<std::string> extraEnv = {});
+  ~ClientProcess();
+
+  bool Start();
+  // One command, one answer line (multi-line answers end with "end").
+  std::string Command(const std::string& line);
+  // Polls a probe until it answers `value` or `timeoutMs` passes.
+  bool WaitProbe(const std::string& name, const std::string& value, int timeoutMs);
+  // Waits for the process to end; returns its exit code, or -1 on a time-out or a signal.
+  int Wait(int timeoutMs);
+
+  const std::string& Home() const { return home_; }
+  std::string LogText() const;
+
+ private:
+  bool Connect(int timeoutMs);
+
+  std::vector<std::string> env_;
+  std::string home_;
+  std::string socket_;
+  int pid_ = -1;
+  int fd_ = -1;
+  std::string buffer_;
+};

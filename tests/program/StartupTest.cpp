@@ -1,0 +1,109 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "ClientProcess.h"
+#include "platform/Clock.h"
+
+namespace {
+
+std::vector<std::string> SplitLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    const auto end = text.find("\r\n", pos);
+    if (end == std::string::npos) break;
+    lines.push_back(text.substr(pos, end - pos));
+    pos = end + 2;
+  }
+  return lines;
+}
+
+// Every expected line appears, in this order (other lines may stand between them).
+void ExpectInOrder(const std::vector<std::string>& lines, const std::vector<std::string>& expected) {
+  std::size_t at = 0;
+  for (const auto& e : expected) {
+    while (at < lines.size() && lines[at] != e) ++at;
+    ASSERT_LT(at, lines.size()) << "missing or out of order: " << e;
+    ++at;
+  }
+}
+
+TEST(Startup, HeadlessClientReachesTheOpeningAndQuitsCleanly) {
+  ClientProcess client;
+  ASSERT_TRUE(client.Start());
+  EXPECT_TRUE(client.WaitProbe("screenmode", "18", 10000));
+  EXPECT_EQ(client.Command("probe active"), "1");
+  EXPECT_EQ(client.Command("probe nothing"), "error unknown probe");
+  EXPECT_EQ(client.Command("fly away"), "error unknown command fly");
+  const std::string windows = client.Command("windows");
+  EXPECT_NE(windows.find("class=Tellurivan Meeting title=Tellurivan Meeting visible=1 enabled=1"), std::string::npos)
+      << windows;
+  EXPECT_EQ(client.Command("capture " + client.Home() + "/shot.png"), "ok");
+  EXPECT_EQ(client.Command("quit"), "ok");
+  EXPECT_EQ(client.Wait(10000), 0);
+
+  const auto lines = SplitLines(client.LogText());
+  ExpectInOrder(lines, {
+                           "CWinApp - InitApp 종료",
+                           "윈프락 활성화",
+                           "InitDSound",
+                           "InitDMusic",
+                           "new CMainGamemode",
+                           " ## 메인 게임 모드 - LoadClassResource1 - start ##",
+                           " ## 메인 게임 모드 - LoadClassResource1 - end ##",
+                           " Starting ID_SCREENMODE_OPENINGAVI",
+                       });
+}
+
+TEST(Startup, SecondClientShowsTheFirstAndEnds) {
+  ClientProcess first;
+  ASSERT_TRUE(first.Start());
+  ASSERT_TRUE(first.WaitProbe("screenmode", "18", 10000));
+  ClientProcess second({"XDG_CONFIG_HOME=" + first.Home() + "/config"});
+  EXPECT_FALSE(second.Start());  // it never opens its automation socket
+  EXPECT_EQ(second.Wait(10000), 0);
+  const auto lines = SplitLines(second.LogText());
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0], "다른 창에 텔루리반 미팅이 실행중입니다.");
+  EXPECT_EQ(first.Command("probe screenmode"), "18");
+  EXPECT_EQ(first.Command("quit"), "ok");
+  EXPECT_EQ(first.Wait(10000), 0);
+}
+
+// With frame pacing on, an idle client sleeps between frames instead of spinning a core.
+TEST(Startup, IdleClientUsesLittleProcessor) {
+  ClientProcess client({"TELLURIVAN_FRAME_PACING=1"});
+  ASSERT_TRUE(client.Start());
+  ASSERT_TRUE(client.WaitProbe("screenmode", "18", 10000));
+  const std::string pid = client.Command("probe pid");
+  auto cpuTicks = [&] {
+    std::ifstream in("/proc/" + pid + "/stat");
+    std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::istringstream fields(all.substr(all.rfind(')') + 2));
+    std::string f;
+    long utime = 0, stime = 0;
+    for (int i = 3; i <= 15 && fields >> f; ++i) {
+      if (i == 14) utime = std::stol(f);
+      if (i == 15) stime = std::stol(f);
+    }
+    return utime + stime;
+  };
+  Sleep(1000);
+  const long before = cpuTicks();
+  const DWORD start = timeGetTime();
+  Sleep(4000);
+  const long used = cpuTicks() - before;
+  const double seconds = (timeGetTime() - start) / 1000.0;
+  const double percent = 100.0 * (static_cast<double>(used) / sysconf(_SC_CLK_TCK)) / seconds;
+  RecordProperty("idle_cpu_percent", std::to_string(percent));
+  std::printf("idle client: %.1f %% of one core\n", percent);
+  EXPECT_LT(percent, 6.0);
+  EXPECT_EQ(client.Command("quit"), "ok");
+  EXPECT_EQ(client.Wait(10000), 0);
+}
+
+}  // namespace
