@@ -1,0 +1,124 @@
+// The client's one connection to the game server: connects at start-up, cuts the incoming stream
+// into fixed-size packets by id, hands each to its handler and sends one fixed-size packet per
+// request. Its reply fields are polled by the screens on later frames.
+#pragma once
+
+#include <cstdint>
+
+#include "net/ServerPackets.h"
+#include "platform/AsyncSocket.h"
+#include "platform/Win32.h"
+
+class CMySocket2 {
+ public:
+  CMySocket2();
+  virtual ~CMySocket2();
+
+  void Connect(HWND hWnd);
+  void SocketProc(WPARAM wParam, LPARAM lParam);
+  DWORD GetPacketSize(DWORD id);
+  void CheckSocketError();
+  void Close();
+
+  // Notice and line routing: the lobby's chat lists while in the lobby, else the frame's line.
+  void ShowNotice(const char* text);
+  void ShowLine(const char* text, COLORREF colour);
+
+  // Senders (one packet each, built zero-filled).
+  void SendAliveCheckMessage();
+  void SendIDRequestMessage(const char* id);
+  void SendProfileRequestMessage();
+  void SendIDPasswordMessage(const char* id, const char* password);
+  void SendMyInfoRequestMessage();
+  void SendLobbyChatMessage(const char* text);
+  void SendWhisperMessage(const char* text, const char* targetID);
+  void SendUserStateMessage(std::int32_t state);
+  void SendUserProfileRequestMessage(const char* userID);
+  void SendRoomInfoRequestMessage(const char* title);
+  void SendEnterLobbyMessage();
+  void SendLeaveLobbyMessage();
+  void SendCreateRoomMessage(const char* title, DWORD roomType);
+  void SendJoinRoomMessage(const char* title);
+  void SendGameStartMessage();
+  void SendInviteRefuseMessage(DWORD flag);
+  void SendWhisperBlockMessage(DWORD flag);
+  void SendInviteMessage(const char* userID);
+  void SendLevelUpMessage(DWORD level);
+  void SendBuyItemMessage(const char* code);
+  void SendSellItemMessage(const char* code);
+  void SendPresentMessage(const char* partnerID, const char* code);
+  void SendIncreaseMoneyMessage(DWORD type1, DWORD type2, DWORD type3, DWORD type4);
+  void SendGoodsRequestMessage(const char* code, const char* name);
+  void SendItemPriceRequestMessage(DWORD index, const char* code);
+  void SendJoinChannelMessage(DWORD channel);
+  void SendChannelUserCountRequestMessage();
+
+  // One whole packet of `size` bytes (its id at offset 0), sent once.
+  void SendPacket(const void* packet, int size);
+
+  std::uint8_t m_bConnected;
+  HWND m_hWnd;
+  HWND m_hLobbyDlg;
+  HWND m_hRoomDlg;
+  HWND m_hChannelDlg;
+  std::uint8_t m_bRoomMaster;
+  std::int32_t m_iChannel;
+  SOCKET m_Socket;
+  SOCKADDR_IN m_SockAddr;
+  std::int32_t m_iSendResult;
+  std::int32_t m_iRecvResult;
+  char m_szNotice[105];
+  char m_szMyID[13];
+  char m_szRoomName[22];
+  std::int32_t m_iLoginResult;
+  std::int32_t m_iProfileResult;
+  std::int32_t m_iIDCheckResult;
+
+ private:
+  void ReadPacket();
+  void Dispatch(DWORD id, const BYTE* packet, DWORD size);
+  void OnClose();
+  // A packet whose handler comes with its screen: read whole and logged.
+  void LogPacket(DWORD id, DWORD size);
+
+  void ReceiveIDOkMessage(const BYTE* packet);
+  void ReceiveIDErrorMessage(const BYTE* packet);
+  void ReceiveProfileRegisterOkMessage(const BYTE* packet);
+  void ReceiveProfileRegisterErrorMessage(const BYTE* packet);
+  void ReceiveProfileMessage(const BYTE* packet);
+  void ReceiveProfileModifyOkMessage(const BYTE* packet);
+  void ReceiveProfileModifyErrorMessage(const BYTE* packet);
+  void ReceiveIDPasswordOkMessage(const BYTE* packet);
+  void ReceiveIDPasswordErrorMessage(const BYTE* packet);
+  void ReceiveMyInfoMessage(const BYTE* packet);
+  void ReceiveLobbyChatMessage(const BYTE* packet);
+  void ReceiveWhisperMessage(const BYTE* packet);
+  void ReceiveWhisperEchoMessage(const BYTE* packet);
+  void ReceiveWhisperFailMessage(const BYTE* packet);
+  void ReceiveUserStateMessage(const BYTE* packet);
+  void ReceiveUserOutMessage(const BYTE* packet);
+  void ReceiveAliveCheckMessage(const BYTE* packet);
+  void ReceiveUserProfileMessage(const BYTE* packet);
+  void ReceiveRoomStateMessage(const BYTE* packet);
+  void ReceiveRoomOutMessage(const BYTE* packet);
+  void ReceiveRoomInfoMessage(const BYTE* packet);
+  void ReceiveCreateRoomOKMessage(const BYTE* packet);
+  void ReceiveCreateRoomErrorMessage(const BYTE* packet);
+  void ReceiveJoinRoomOkMessage(const BYTE* packet);
+  void ReceiveJoinRoomErrorMessage(const BYTE* packet);
+  void ReceiveNoticeMessage(const BYTE* packet);
+  void ReceiveInviteMessage(const BYTE* packet);
+  void ReceiveInviteOkMessage(const BYTE* packet);
+  void ReceiveInviteFailMessage(const BYTE* packet);
+  void ReceiveMyItemMessage(const BYTE* packet);
+  void ReceivePresentArrivedMessage(const BYTE* packet);
+  void ReceiveGoodsRequestResultMessage(const BYTE* packet);
+  void ReceiveItemPriceMessage(const BYTE* packet);
+  void ReceiveBuyItemResultMessage(const BYTE* packet);
+  void ReceiveSellItemResultMessage(const BYTE* packet);
+  void ReceiveMoneyMessage(const BYTE* packet);
+  void ReceiveJoinChannelResultMessage(const BYTE* packet);
+  void ReceiveChannelUserCountMessage(const BYTE* packet);
+
+  bool m_bSessionStarted;
+};
