@@ -121,8 +121,7 @@ HRESULT CDirectDraw4::BlitTo(IDirectDrawSurface4* dest, int x, int y, IDirectDra
                              int key, const char* logPrefix) {
   if (!source) {
     const RECT r = rect ? *rect : RECT{0, 0, 0, 0};
-    const auto site = std::make_tuple(logPrefix, x, y, r.left, r.top, r.right, r.bottom);
-    if (m_noticedMissing.size() < 256 && m_noticedMissing.insert(site).second)
+    if (m_noticedMissing.insert(logPrefix).second)
       NoticeBox("x:%d, y:%d Rect %d,%d,%d,%d -> 찍을 표면이 생성되지 않았습니다.", x, y, static_cast<int>(r.left),
                 static_cast<int>(r.top), static_cast<int>(r.right), static_cast<int>(r.bottom));
     g_Log.Write("%sx:%d, y:%d Rect %d,%d,%d,%d -> 찍을 표면이 생성되지 않았습니다.", logPrefix, x, y,

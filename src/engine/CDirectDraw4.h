@@ -4,7 +4,6 @@
 
 #include <cstdint>
 #include <set>
-#include <tuple>
 
 #include "platform/DirectDraw.h"
 #include "platform/Win32.h"
@@ -50,7 +49,8 @@ class CDirectDraw4 {
   HRESULT BlitTo(IDirectDrawSurface4* dest, int x, int y, IDirectDrawSurface4* source, const RECT* rect, int key,
                  const char* logPrefix);
 
-  // Call sites already told about a missing source: the notice is shown once each, then only
-  // logged, since the frames would otherwise open a modal box on every pass.
-  std::set<std::tuple<const char*, int, int, LONG, LONG, LONG, LONG>> m_noticedMissing;
+  // Copy operations that already showed the missing-source notice: each shows it once, then only
+  // logs, since the frames would otherwise open a modal box on every pass (the missing picture
+  // itself was reported when it failed to load).
+  std::set<const char*> m_noticedMissing;
 };

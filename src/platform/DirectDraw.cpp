@@ -7,6 +7,7 @@
 #include <new>
 
 #include "platform/Gdi.h"
+#include "platform/ScreenMessageBoxPainter.h"
 #include "platform/Video.h"
 
 namespace {
@@ -65,6 +66,7 @@ ULONG IDirectDrawSurface4::Release() {
   if (m_caps & DDSCAPS_PRIMARYSURFACE) {
     platform::SetScreenSource(nullptr, 0, 0, 0, true);
     platform::SetScreenSurface(nullptr);
+    platform::RemoveScreenMessageBoxPainter();
   }
   if (m_attached) {
     IDirectDrawSurface4* back = m_attached;
@@ -206,6 +208,7 @@ IDirectDraw4::~IDirectDraw4() {
   if (m_primary) {
     platform::SetScreenSource(nullptr, 0, 0, 0, true);
     platform::SetScreenSurface(nullptr);
+    platform::RemoveScreenMessageBoxPainter();
   }
   for (IDirectDrawSurface4* s : left) {
     s->m_owner = nullptr;
@@ -262,6 +265,7 @@ HRESULT IDirectDraw4::CreateSurface(DDSURFACEDESC2* desc, IDirectDrawSurface4** 
       screen.SetChangeHook([] { platform::MarkScreenDirty(); });
       platform::SetScreenSource(screen.Pixels(), screen.Pitch(), screen.Width(), screen.Height(), screen.Is565());
       platform::SetScreenSurface(&screen);
+      platform::InstallScreenMessageBoxPainter();
       *out = primary;
       return DD_OK;
     }

@@ -69,6 +69,15 @@ __attribute__((target("avx2"))) void CopyKeyedRowAvx2(std::uint16_t* dst, const 
                                                        std::uint16_t key) {
   const __m256i k = _mm256_set1_epi16(static_cast<short>(key));
   int i = 0;
+  for (; i + 32 <= n; i += 32) {
+    const __m256i s0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
+    const __m256i s1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i + 16));
+    const __m256i d0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
+    const __m256i d1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i + 16));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), _mm256_blendv_epi8(s0, d0, _mm256_cmpeq_epi16(s0, k)));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i + 16),
+                        _mm256_blendv_epi8(s1, d1, _mm256_cmpeq_epi16(s1, k)));
+  }
   for (; i + 16 <= n; i += 16) {
     const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
     const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));

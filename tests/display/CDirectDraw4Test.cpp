@@ -96,14 +96,14 @@ TEST_P(CDirectDraw4Test, CopiesKeepToTheScreenAndUseTheKeyOnlyWhenOne) {
   src->Release();
 }
 
-TEST_P(CDirectDraw4Test, MissingSourceNoticesOncePerCallSiteAndLogsEveryTime) {
+TEST_P(CDirectDraw4Test, MissingSourceNoticesOncePerOperationAndLogsEveryTime) {
   IDirectDrawSurface4* src = MakeSurface(2, 2, 5);
   RECT big{0, 0, 900, 2};
   g_pDD->Blit(0, 0, src, &big, 0);
   ASSERT_EQ(g_pDD->m_hrLastBlit, DDERR_INVALIDRECT);
   TakeLog();
   RECT r{1, 2, 3, 4};
-  for (int i = 0; i < 3; ++i) EXPECT_EQ(g_pDD->Blit(10, 20, nullptr, &r, 1), DDERR_INVALIDRECT);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(g_pDD->Blit(10, 20 + i, nullptr, &r, 1), DDERR_INVALIDRECT);
   EXPECT_EQ(g_pDD->BlitSrc(7, 8, nullptr, 1, 2, 3, 4, 0), DDERR_INVALIDRECT);
   EXPECT_EQ(g_pDD->BlitPrimary(7, 8, nullptr, &r, 0), DDERR_INVALIDRECT);
   EXPECT_EQ(BoxTexts(), (std::vector<std::string>{
@@ -111,8 +111,9 @@ TEST_P(CDirectDraw4Test, MissingSourceNoticesOncePerCallSiteAndLogsEveryTime) {
                             "x:7, y:8 Rect 1,2,3,4 -> 찍을 표면이 생성되지 않았습니다.\r\n",
                             "x:7, y:8 Rect 1,2,3,4 -> 찍을 표면이 생성되지 않았습니다.\r\n",
                         }));
-  const std::string line = "CdirectDraw, Blit Exception error, x:10, y:20 Rect 1,2,3,4 -> 찍을 표면이 생성되지 않았습니다.\r\n";
-  EXPECT_EQ(TakeLog(), line + line + line +
+  const std::string line = "CdirectDraw, Blit Exception error, x:10, y:2";
+  const std::string tail = " Rect 1,2,3,4 -> 찍을 표면이 생성되지 않았습니다.\r\n";
+  EXPECT_EQ(TakeLog(), line + "0" + tail + line + "1" + tail + line + "2" + tail +
                            "BlitSrc exception error : x:7, y:8 Rect 1,2,3,4 -> 찍을 표면이 생성되지 않았습니다.\r\n"
                            "BlitPrimary exception error : x:7, y:8 Rect 1,2,3,4 -> 찍을 표면이 생성되지 않았습니다.\r\n");
   src->Release();

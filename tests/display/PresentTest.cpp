@@ -9,6 +9,7 @@
 #include "engine/CDirectDraw4.h"
 #include "platform/Gdi.h"
 #include "platform/Video.h"
+#include "platform/Window.h"
 
 namespace {
 
@@ -56,6 +57,38 @@ TEST_P(PresentTest, CaptureShowsWhatWasDrawnOnTheScreenSurface) {
   EXPECT_EQ(At(shot, 799, 299), (std::vector<int>{255, 255, 255}));
   EXPECT_EQ(At(shot, 105, 305), (std::vector<int>{0, 0, 0}));
   tile->Release();
+}
+
+// Seen from inside the box's own loop: what the screen surface holds while the box is open.
+std::uint16_t g_seenInBox = 0;
+int g_ticks = 0;
+void CloseBoxSoon(HWND hwnd, UINT, UINT_PTR id, DWORD) {
+  if (++g_ticks < 3) return;
+  g_seenInBox = platform::ScreenSurface()->PixelAt(400, 300);
+  KillTimer(hwnd, id);
+  platform::InjectKey(VK_RETURN, true);
+  platform::InjectKey(VK_RETURN, false);
+}
+
+TEST_P(PresentTest, MessageBoxIsPaintedOnTheScreenSurface) {
+  platform::RecordMessageBoxes(false);
+  WNDCLASSEX wc{};
+  wc.cbSize = sizeof wc;
+  wc.lpfnWndProc = DefWindowProc;
+  wc.lpszClassName = "DisplayTestOwner";
+  RegisterClassEx(&wc);
+  HWND owner = CreateWindowEx(0, "DisplayTestOwner", "owner", WS_POPUP | WS_VISIBLE, 0, 0, 800, 600, nullptr, 0,
+                              nullptr, nullptr);
+  ASSERT_NE(owner, nullptr);
+  g_ticks = 0;
+  g_seenInBox = 0;
+  SetTimer(owner, 7, 5, CloseBoxSoon);
+  EXPECT_EQ(MessageBox(owner, "첫 줄\r\n둘째 줄", "공지", MB_OK | MB_ICONWARNING), IDOK);
+  // The box's face colour, in the display's layout, covered the middle of the black screen.
+  EXPECT_EQ(g_seenInBox, Pack(212, 208, 200));
+  DestroyWindow(owner);
+  platform::ResetWindowing();
+  platform::RecordMessageBoxes(true);
 }
 
 TEST_P(PresentTest, NoPictureOnceTheDisplayIsGone) {
