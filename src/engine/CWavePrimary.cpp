@@ -50,6 +50,8 @@ void ShowSoundMessage(HWND owner, const char* text, const char* caption) {
 // ---- Sound device ----
 
 BOOL InitDSound(HWND hWnd, int samplesPerSec, int bitsPerSample, int channels) {
+  // A start-up that was never torn down leaves nothing open behind it.
+  ReleaseDSound();
   g_pDirectSound = platform::Mixer::Open();
   if (!g_pDirectSound) return 0;
   g_Log.Write("DirectSound - DirectSoundCreate");

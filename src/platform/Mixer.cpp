@@ -125,12 +125,15 @@ HRESULT SoundBuffer::Play(DWORD flags) {
 }
 
 HRESULT SoundBuffer::Stop() {
+  bool wasPlaying;
   {
     std::lock_guard<std::mutex> lock(m_core->mutex);
+    wasPlaying = m_playing;
     m_playing = false;
     m_looping = false;
   }
-  if (!m_primary) Record(*m_core, AudioEvent::kStop, m_name);
+  // Only a stop that ended something is worth recording; freeing a sound stops every copy.
+  if (wasPlaying) Record(*m_core, AudioEvent::kStop, m_name);
   return DS_OK;
 }
 

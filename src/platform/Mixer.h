@@ -135,7 +135,7 @@ class Mixer {
   AudioDevice* m_device = nullptr;
 };
 
-// The recording back end: what was started and stopped, in order.
+// The recording back end: what was started and stopped (a stop only when it ended a play), in order.
 struct AudioEvent {
   enum Kind { kPlay, kLoop, kStop, kMusic };
   Kind kind;

@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "SoundTestSupport.h"
+#include "TinySoundFont.h"
 #include "common/MidiWriter.h"
 #include "core/Globals.h"
 #include "engine/CDMusic.h"
@@ -204,14 +205,27 @@ TEST_F(Music, NoSoundFontFailsTheSetUp) {
   unsetenv("TELLURIVAN_SOUNDFONT");
 }
 
-TEST_F(Music, ChosenSoundFontBySetting) {
-  setenv("TELLURIVAN_SOUNDFONT", "/usr/share/sounds/sf2/TimGM6mb.sf2", 1);
-  EXPECT_EQ(platform::SoundFontPath(), "/usr/share/sounds/sf2/TimGM6mb.sf2");
+TEST_F(Music, AnySoundFontBySetting) {
+  WriteDataFile("tiny.sf2", TinySoundFont(0));
+  ScopedEnv font("TELLURIVAN_SOUNDFONT", DataPath("tiny.sf2").c_str());
+  EXPECT_EQ(platform::SoundFontPath(), DataPath("tiny.sf2"));
   WriteTracks();
   StartUp();
   g_DMusic[6].PlayBackground();
   EXPECT_GT(Peak(Render(22050)), 1000);
-  unsetenv("TELLURIVAN_SOUNDFONT");
+}
+
+TEST_F(Music, SoundFontWithoutTheGeneralMidiBankIsRefusedWithTheNotice) {
+  WriteDataFile("bank1.sf2", TinySoundFont(1));
+  ScopedEnv font("TELLURIVAN_SOUNDFONT", DataPath("bank1.sf2").c_str());
+  StartRecordingSound();
+  EXPECT_FALSE(InitDMusic(g_hWnd));
+  ASSERT_EQ(SoundBoxes().size(), 1u);
+  EXPECT_TRUE(SoundBoxes()[0].notice);
+  EXPECT_EQ(SoundBoxes()[0].text, "DMUSIC: SoftWare Synth Port");
+  const auto lines = LogLines();
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "CreateSWSynthPort - 14"), lines.end());
+  EXPECT_EQ(std::find(lines.begin(), lines.end(), "CreateSWSynthPort - 2"), lines.end());
 }
 
 TEST_F(Music, StartUpAndTeardownRepeatOnTheRealDevice) {

@@ -220,6 +220,7 @@ TEST_F(WaveSound, StopEndsTheFirstCopyAndEveryLoopButNotOtherOneShots) {
   EXPECT_EQ(status(2), DWORD{DSBSTATUS_PLAYING | DSBSTATUS_LOOPING});
   Render(1000);
   sound.Stop();
+  EXPECT_EQ(Events(platform::AudioEvent::kStop).size(), 2u);
   EXPECT_EQ(status(0), 0u);
   EXPECT_EQ(status(1), DWORD{DSBSTATUS_PLAYING});
   EXPECT_EQ(status(2), 0u);
