@@ -161,14 +161,16 @@ void KeyEvent(SDL_Keycode key, SDL_Scancode sc, bool down) {
   if (vk) InjectKey(vk, down, extended);
 }
 
-void TextEvent(const char* utf8) {
+// Committed text. Plain ASCII from the window system is dropped: those characters are made
+// from their keys, so that the Hangul composer sees them as keys.
+void TextEvent(const char* utf8, bool fromWindowSystem) {
   const std::string cp = Utf8ToCp949(utf8);
   for (std::size_t i = 0; i < cp.size(); ++i) {
     const auto c = static_cast<unsigned char>(cp[i]);
     if (IsLeadByte(c) && i + 1 < cp.size()) {
       InjectChar((static_cast<unsigned>(c) << 8) | static_cast<unsigned char>(cp[i + 1]));
       ++i;
-    } else {
+    } else if (!fromWindowSystem) {
       InjectChar(c);
     }
   }
@@ -231,7 +233,7 @@ void PollSdl() {
         KeyEvent(e.key.keysym.sym, e.key.keysym.scancode, e.type == SDL_KEYDOWN);
         break;
       case SDL_TEXTINPUT:
-        TextEvent(e.text.text);
+        TextEvent(e.text.text, true);
         break;
       case SDL_MOUSEMOTION:
         MouseMove(e.motion.x, e.motion.y, e.motion.xrel, e.motion.yrel);
@@ -437,7 +439,7 @@ bool SimulateKeyByName(const char* sdlKeyName, bool down) {
   return true;
 }
 
-void SimulateText(const char* utf8) { TextEvent(utf8 ? utf8 : ""); }
+void SimulateText(const char* utf8) { TextEvent(utf8 ? utf8 : "", false); }
 
 void SimulateMouseMove(int x, int y) {
   static int lastX = 0, lastY = 0;

@@ -93,4 +93,16 @@ std::u32string Cp949ToUtf32(std::string_view cp949) {
   return out;
 }
 
+std::string Utf32ToCp949(const std::u32string& utf32) {
+  std::string raw(utf32.size() * 4, '\0');
+  for (std::size_t i = 0; i < utf32.size(); ++i) {
+    const char32_t c = utf32[i];
+    raw[i * 4] = static_cast<char>(c & 0xFF);
+    raw[i * 4 + 1] = static_cast<char>((c >> 8) & 0xFF);
+    raw[i * 4 + 2] = static_cast<char>((c >> 16) & 0xFF);
+    raw[i * 4 + 3] = static_cast<char>((c >> 24) & 0xFF);
+  }
+  return Convert("CP949", "UTF-32LE", raw, "?");
+}
+
 }  // namespace platform

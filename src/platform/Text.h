@@ -31,5 +31,6 @@ std::size_t FieldLength(const char* field, std::size_t max);
 std::string Cp949ToUtf8(std::string_view cp949);
 std::string Utf8ToCp949(std::string_view utf8);
 std::u32string Cp949ToUtf32(std::string_view cp949);
+std::string Utf32ToCp949(const std::u32string& utf32);
 
 }  // namespace platform

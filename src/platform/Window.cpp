@@ -16,6 +16,7 @@
 #include "platform/Clock.h"
 #include "platform/EventLoop.h"
 #include "platform/Debug.h"
+#include "platform/Edit.h"
 #include "platform/Text.h"
 #include "platform/Video.h"
 
@@ -384,6 +385,7 @@ BOOL UnregisterClass(const char* className, HINSTANCE) { return g_classes.erase(
 HWND CreateWindowEx(DWORD exStyle, const char* className, const char* title, DWORD style, int x, int y, int width,
                     int height, HWND parent, std::intptr_t menuOrId, HINSTANCE instance, void* param) {
   auto it = g_classes.find(Lower(className));
+  if (it == g_classes.end() && RegisterSystemClass(className)) it = g_classes.find(Lower(className));
   if (it == g_classes.end()) return nullptr;
   if (parent && !Lookup(parent)) return nullptr;
   auto* w = new Window;
@@ -742,27 +744,45 @@ BOOL WaitMessage() {
   return TRUE;
 }
 
+namespace {
+
+// The character a key makes on the US layout, which the 2-set Hangul keyboard lies on; 0 none.
+int CharOfKey(int vk, bool shift) {
+  if (vk >= 'A' && vk <= 'Z') return shift ? vk : vk - 'A' + 'a';
+  if (vk >= '0' && vk <= '9') return shift ? ")!@#$%^&*("[vk - '0'] : vk;
+  if (vk >= 0x60 && vk <= 0x69) return '0' + (vk - 0x60);
+  switch (vk) {
+    case VK_SPACE: return ' ';
+    case VK_RETURN: return '\r';
+    case VK_TAB: return '\t';
+    case VK_BACK: return '\b';
+    case VK_ESCAPE: return 0x1B;
+    case 0xBA: return shift ? ':' : ';';
+    case 0xBB: return shift ? '+' : '=';
+    case 0xBC: return shift ? '<' : ',';
+    case 0xBD: return shift ? '_' : '-';
+    case 0xBE: return shift ? '>' : '.';
+    case 0xBF: return shift ? '?' : '/';
+    case 0xC0: return shift ? '~' : '`';
+    case 0xDB: return shift ? '{' : '[';
+    case 0xDC: return shift ? '|' : '\\';
+    case 0xDD: return shift ? '}' : ']';
+    case 0xDE: return shift ? '"' : '\'';
+    default: return 0;
+  }
+}
+
+}  // namespace
+
 BOOL TranslateMessage(const MSG* msg) {
   if (!msg || msg->message != WM_KEYDOWN) return FALSE;
-  // Printable characters arrive as text from the window system; the control keys that edit
-  // boxes expect as characters are made here.
-  int ch = 0;
-  switch (static_cast<int>(msg->wParam)) {
-    case VK_RETURN:
-      ch = '\r';
-      break;
-    case VK_TAB:
-      ch = '\t';
-      break;
-    case VK_BACK:
-      ch = '\b';
-      break;
-    case VK_ESCAPE:
-      ch = 0x1B;
-      break;
-    default:
-      return FALSE;
-  }
+  // Characters are made from keys, as the system's keyboard layout does; text that an input
+  // method commits arrives as characters of its own.
+  if ((g_keys[VK_CONTROL] & 0x8000) || (g_keys[VK_MENU] & 0x8000)) return FALSE;
+  const int ch = CharOfKey(static_cast<int>(msg->wParam), (g_keys[VK_SHIFT] & 0x8000) != 0);
+  if (!ch) return FALSE;
+  // A syllable being composed lands before the Tab or Enter that follows it.
+  if (ch == '\t' || ch == '\r') CommitComposition(msg->hwnd);
   // Delivered right after its key, ahead of later input.
   g_input.push_front(MSG{msg->hwnd, WM_CHAR, static_cast<WPARAM>(ch), msg->lParam, msg->time, msg->pt});
   return TRUE;
@@ -1064,11 +1084,12 @@ void InjectChar(unsigned int cp949Char) {
   if (!target) target = GetActiveWindow();
   if (!target) return;
   // A double-byte character arrives as its two bytes, lead byte first.
+  const LPARAM lp = 1 | kCommittedChar;
   if (cp949Char > 0xFF) {
-    PostInput(target, WM_CHAR, (cp949Char >> 8) & 0xFF, 1);
-    PostInput(target, WM_CHAR, cp949Char & 0xFF, 1);
+    PostInput(target, WM_CHAR, (cp949Char >> 8) & 0xFF, lp);
+    PostInput(target, WM_CHAR, cp949Char & 0xFF, lp);
   } else {
-    PostInput(target, WM_CHAR, cp949Char, 1);
+    PostInput(target, WM_CHAR, cp949Char, lp);
   }
 }
 

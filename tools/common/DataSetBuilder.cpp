@@ -10,6 +10,8 @@
 #include "common/BmpWriter.h"
 #include "common/PicWriter.h"
 #include "common/PictureRecipe.h"
+#include "common/SoundRecipe.h"
+#include "common/WavWriter.h"
 #include "common/SkrWriter.h"
 #include "platform/Text.h"
 
@@ -81,6 +83,8 @@ class Builder {
       ScriptSource(file, rel.substr(0, rel.size() - 4));
     } else if (name.ends_with(".pics")) {
       Pictures(file, rel);
+    } else if (name.ends_with(".sounds")) {
+      Sounds(file, rel);
     } else {
       Fail(rel + ": no rule makes a data file from this source");
     }
@@ -133,6 +137,25 @@ class Builder {
         continue;
       }
       Commit(tmp, r.output);
+    }
+  }
+
+  void Sounds(const fs::path& file, const std::string& rel) {
+    std::string text;
+    if (!ReadFile(file, text)) {
+      Fail(file.string() + ": cannot read");
+      return;
+    }
+    std::vector<SoundOutput> sounds;
+    if (!BuildSoundRecipes(text, rel, sounds, m_errors)) return;
+    for (const auto& s : sounds) {
+      const std::string tmp = Claim(s.output);
+      if (tmp.empty()) continue;
+      if (!WriteFileBytes(tmp, s.bytes)) {
+        Fail(s.where + ": cannot write " + s.output);
+        continue;
+      }
+      Commit(tmp, s.output);
     }
   }
 

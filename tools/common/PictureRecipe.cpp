@@ -87,6 +87,21 @@ std::string ApplyCellSetting(CellStyle& s, const std::vector<std::string>& a, st
     }
     return "face wants gothic or coding";
   }
+  if (key == "shape") {
+    if (a.size() == k + 2 && (a[k + 1] == "arrow" || a[k + 1] == "box")) {
+      s.arrow = a[k + 1] == "arrow";
+      return "";
+    }
+    return "shape wants arrow or box";
+  }
+  if (key == "at") {
+    if (a.size() == k + 5 && ParseInt(a[k + 1], 0, 4096, s.x) && ParseInt(a[k + 2], 0, 4096, s.y) &&
+        ParseInt(a[k + 3], 1, 4096, s.w) && ParseInt(a[k + 4], 1, 4096, s.h)) {
+      s.hasPlace = true;
+      return "";
+    }
+    return "at wants x y width height";
+  }
   if (key == "label") {
     std::string text;
     for (std::size_t i = 0; i < rest.size(); ++i) {
@@ -242,11 +257,27 @@ bool RenderPicture(const PictureRecipe& r, std::vector<std::uint8_t>& rgb, std::
   const int cw = r.width / r.columns, ch = r.height / r.rows;
   for (int i = 0; i < static_cast<int>(r.cells.size()); ++i) {
     const CellStyle& s = r.cells[static_cast<std::size_t>(i)];
-    const int x0 = (i % r.columns) * cw + r.inset, y0 = (i / r.columns) * ch + r.inset;
-    const int x1 = (i % r.columns + 1) * cw - r.inset, y1 = (i / r.columns + 1) * ch - r.inset;
+    int x0 = (i % r.columns) * cw + r.inset, y0 = (i / r.columns) * ch + r.inset;
+    int x1 = (i % r.columns + 1) * cw - r.inset, y1 = (i / r.columns + 1) * ch - r.inset;
+    if (s.hasPlace) {
+      x0 = std::min(s.x, r.width) + r.inset;
+      y0 = std::min(s.y, r.height) + r.inset;
+      x1 = std::min(s.x + s.w, r.width) - r.inset;
+      y1 = std::min(s.y + s.h, r.height) - r.inset;
+    }
     if (x1 <= x0 || y1 <= y0) continue;
     for (int y = y0; y < y1; ++y)
       for (int x = x0; x < x1; ++x) {
+        if (s.arrow) {
+          // A pointer: a right triangle from the top-left corner, with a short tail.
+          const int dx = x - x0, dy = y - y0, hh = y1 - y0;
+          const bool head = dy < hh * 3 / 4 && dx <= dy * 2 / 3;
+          const bool tail = dy >= hh / 2 && dx >= dy / 3 && dx <= dy / 3 + hh / 8;
+          if (!head && !tail) continue;
+          const bool edge = dx == 0 || dx == dy * 2 / 3 || dy == hh * 3 / 4 - 1;
+          put(x, y, s.hasBorder && edge ? s.border : s.fill);
+          continue;
+        }
         const bool edge = x == x0 || y == y0 || x == x1 - 1 || y == y1 - 1;
         if (s.hasBorder && edge) put(x, y, s.border);
         else if (s.hasFill) put(x, y, s.fill);

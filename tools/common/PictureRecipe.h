@@ -15,7 +15,9 @@
 //   font 16                       label em height in pixels (default 16)
 //   face coding                   "gothic" (proportional, default) or "coding" (fixed pitch)
 //   label 시작                    every cell's label; "\n" breaks the line; none by default
+//   shape arrow                   a pointer arrow in the fill colour instead of a box ("box" default)
 //   cell 2 fill 60 100 200        any of the settings above for one cell (numbered from 1)
+//   cell 3 at 204 0 80 50         a cell's box at x y width height instead of its grid place
 //
 // Colours are "R G B" in decimal or "#RRGGBB". Labels are centred in their boxes and must fit.
 #pragma once
@@ -41,6 +43,9 @@ struct CellStyle {
   int font = 16;
   bool fixedPitch = false;
   std::string label;  // CP949
+  bool arrow = false;
+  bool hasPlace = false;
+  int x = 0, y = 0, w = 0, h = 0;
 };
 
 struct PictureRecipe {
