@@ -3,9 +3,11 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "core/CLog.h"
 #include "core/Globals.h"
+#include "platform/Automation.h"
 #include "platform/Debug.h"
 #include "platform/Settings.h"
 #include "platform/Text.h"
@@ -89,7 +91,10 @@ CMySocket2::CMySocket2()
       m_iLoginResult(0),
       m_iProfileResult(0),
       m_iIDCheckResult(0),
-      m_bSessionStarted(false) {}
+      m_bSessionStarted(false) {
+  // Reads the global, so the probe never reaches a deleted object.
+  platform::RegisterProbe("connected", [] { return std::to_string(CS ? CS->m_bConnected : 0); });
+}
 
 CMySocket2::~CMySocket2() { Close(); }
 

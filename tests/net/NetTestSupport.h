@@ -97,7 +97,7 @@ class NetFixture : public ::testing::Test {
     std::system(cmd.c_str());
   }
 
-  // The log's lines, UTF-8; closes the log (read it at the end of a test).
+  // The log's lines (CP949, as the literals of the tests); closes the log (read it at the end of a test).
   std::vector<std::string> LogLines() {
     g_Log.Close();
     std::ifstream in(dir_ + "/TextFile/TV.log", std::ios::binary);
@@ -109,7 +109,7 @@ class NetFixture : public ::testing::Test {
     while (pos < all.size()) {
       std::size_t end = all.find("\r\n", pos);
       if (end == std::string::npos) end = all.size();
-      lines.push_back(platform::Cp949ToUtf8(all.substr(pos, end - pos)));
+      lines.push_back(all.substr(pos, end - pos));
       pos = end + 2;
     }
     return lines;
