@@ -288,8 +288,14 @@ bool OpenVideo(const char* title) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return false;
   }
-  g_renderer = SDL_CreateRenderer(g_window, -1, 0);
-  if (!g_renderer) g_renderer = SDL_CreateRenderer(g_window, -1, SDL_RENDERER_SOFTWARE);
+  // Nobody sees the dummy driver's window: a headless run keeps the picture for captures only
+  // and spends no time rendering it.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const bool headless = driver && std::strcmp(driver, "dummy") == 0;
+  if (!headless) {
+    g_renderer = SDL_CreateRenderer(g_window, -1, 0);
+    if (!g_renderer) g_renderer = SDL_CreateRenderer(g_window, -1, SDL_RENDERER_SOFTWARE);
+  }
   if (g_renderer) {
     // Aspect-correct scaling of the 800x600 picture; SDL maps mouse positions back to it.
     SDL_RenderSetLogicalSize(g_renderer, 800, 600);

@@ -78,6 +78,7 @@ bool ClientProcess::Connect(int timeoutMs) {
     int status = 0;
     if (waitpid(pid_, &status, WNOHANG) == pid_) {
       pid_ = -1;
+      exitCode_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
       return false;
     }
     Sleep(20);
@@ -120,6 +121,7 @@ bool ClientProcess::WaitProbe(const std::string& name, const std::string& value,
 }
 
 int ClientProcess::Wait(int timeoutMs) {
+  if (pid_ <= 0) return exitCode_;
   const DWORD start = timeGetTime();
   while (pid_ > 0 && timeGetTime() - start < static_cast<DWORD>(timeoutMs)) {
     int status = 0;

@@ -29,6 +29,7 @@ class ClientProcess {
   std::string home_;
   std::string socket_;
   int pid_ = -1;
+  int exitCode_ = -1;  // of a process that already ended
   int fd_ = -1;
   std::string buffer_;
 };

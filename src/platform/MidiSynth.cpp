@@ -1,0 +1,186 @@
+#include "platform/MidiSynth.h"
+
+#include <fluidsynth.h>
+#include <sys/stat.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/Settings.h"
+
+namespace platform {
+namespace {
+
+constexpr const char* kDefaultSoundFont = "/usr/share/sounds/sf2/TimGM6mb.sf2";
+std::atomic<bool> g_saidNoSoundFont{false};
+
+// FluidSynth's own chatter would repeat what we say once; only its panics stay on.
+void QuietFluidLog() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    fluid_set_log_function(FLUID_ERR, nullptr, nullptr);
+    fluid_set_log_function(FLUID_WARN, nullptr, nullptr);
+    fluid_set_log_function(FLUID_INFO, nullptr, nullptr);
+    fluid_set_log_function(FLUID_DBG, nullptr, nullptr);
+  });
+}
+
+bool IsRegularFile(const std::string& path) {
+  struct stat st{};
+  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+}  // namespace
+
+std::string SoundFontPath() { return Setting("soundfont", kDefaultSoundFont); }
+
+MidiSynth::~MidiSynth() {
+  Detach();
+  std::lock_guard<std::mutex> lock(m_mutex);
+  DeletePlayerLocked();
+  if (m_synth) delete_fluid_synth(m_synth);
+  if (m_settings) delete_fluid_settings(m_settings);
+  m_synth = nullptr;
+  m_settings = nullptr;
+}
+
+bool MidiSynth::Create() {
+  QuietFluidLog();
+  std::lock_guard<std::mutex> lock(m_mutex);
+  if (m_settings) return true;
+  m_settings = new_fluid_settings();
+  if (!m_settings) return false;
+  // The player follows the rendered samples, not a wall clock: no thread of its own, and a
+  // test that renders on demand hears exactly the notes of that stretch.
+  fluid_settings_setstr(m_settings, "player.timing-source", "sample");
+  fluid_settings_setint(m_settings, "synth.cpu-cores", 1);
+  fluid_settings_setnum(m_settings, "synth.gain", 0.6);
+  return true;
+}
+
+bool MidiSynth::SetOutput(Mixer* mixer) {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  if (!m_settings || !mixer) return false;
+  m_mixer = mixer;
+  fluid_settings_setnum(m_settings, "synth.sample-rate", mixer->SampleRate());
+  return true;
+}
+
+bool MidiSynth::CreateSynth() {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  if (!m_settings || !m_mixer) return false;
+  if (!m_synth) m_synth = new_fluid_synth(m_settings);
+  return m_synth != nullptr;
+}
+
+bool MidiSynth::LoadSoundFont(const std::string& path) {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  if (!m_synth) return false;
+  if (m_soundFont >= 0) return true;
+  if (!path.empty() && IsRegularFile(path)) m_soundFont = fluid_synth_sfload(m_synth, path.c_str(), 1);
+  if (m_soundFont < 0) {
+    m_soundFont = -1;
+    if (!g_saidNoSoundFont.exchange(true))
+      std::fprintf(stderr, "tellurivan: no SoundFont at %s; running without music\n", path.c_str());
+    return false;
+  }
+  return true;
+}
+
+bool MidiSynth::HasGeneralMidiBank() const {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  if (!m_synth || m_soundFont < 0) return false;
+  fluid_sfont_t* font = fluid_synth_get_sfont_by_id(m_synth, m_soundFont);
+  return font && fluid_sfont_get_preset(font, 0, 0) != nullptr;
+}
+
+void MidiSynth::UnloadSoundFont() {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  if (m_synth && m_soundFont >= 0) {
+    DeletePlayerLocked();
+    fluid_synth_sfunload(m_synth, m_soundFont, 1);
+  }
+  m_soundFont = -1;
+}
+
+bool MidiSynth::Attach() {
+  Mixer* mixer;
+  {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!m_synth || !m_mixer) return false;
+    mixer = m_mixer;
+    m_attached = true;
+  }
+  // Outside our lock: the mixer renders holding its lock and then takes ours.
+  mixer->SetMusicSource(this);
+  return true;
+}
+
+void MidiSynth::Detach() {
+  Mixer* mixer;
+  {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    mixer = m_attached ? m_mixer : nullptr;
+    m_attached = false;
+  }
+  if (mixer) mixer->SetMusicSource(nullptr);
+}
+
+void MidiSynth::DeletePlayerLocked() {
+  if (!m_player) return;
+  fluid_player_stop(m_player);
+  delete_fluid_player(m_player);
+  m_player = nullptr;
+}
+
+bool MidiSynth::Play(const std::vector<std::uint8_t>& smf, int playCount, const char* name) {
+  if (smf.size() < 14 || std::memcmp(smf.data(), "MThd", 4) != 0) return false;
+  Mixer* mixer;
+  {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!m_synth || m_soundFont < 0) return false;
+    DeletePlayerLocked();
+    // The new track starts on a silent, freshly reset synthesizer.
+    fluid_synth_all_sounds_off(m_synth, -1);
+    fluid_synth_system_reset(m_synth);
+    m_player = new_fluid_player(m_synth);
+    if (!m_player) return false;
+    if (fluid_player_add_mem(m_player, smf.data(), smf.size()) != FLUID_OK ||
+        fluid_player_set_loop(m_player, playCount < 1 ? 1 : playCount) != FLUID_OK ||
+        fluid_player_play(m_player) != FLUID_OK) {
+      DeletePlayerLocked();
+      return false;
+    }
+    mixer = m_mixer;
+  }
+  if (mixer) mixer->NoteMusicStart(name);
+  return true;
+}
+
+void MidiSynth::Stop() {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  DeletePlayerLocked();
+  if (m_synth) fluid_synth_all_sounds_off(m_synth, -1);
+}
+
+bool MidiSynth::IsPlaying() const {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  return m_player && fluid_player_get_status(m_player) == FLUID_PLAYER_PLAYING;
+}
+
+void MidiSynth::MixInto(std::int32_t* accum, int frames) {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  if (!m_synth || frames <= 0) return;
+  // Nothing to hear without a track; the synthesizer's tails after a track ends still are.
+  m_render.assign(static_cast<std::size_t>(frames) * 2, 0.0f);
+  if (fluid_synth_write_float(m_synth, frames, m_render.data(), 0, 2, m_render.data(), 1, 2) != FLUID_OK) return;
+  for (std::size_t i = 0; i < m_render.size(); ++i) {
+    float v = m_render[i] * 32767.0f;
+    if (v > 32767.0f) v = 32767.0f;
+    if (v < -32768.0f) v = -32768.0f;
+    accum[i] += static_cast<std::int32_t>(v);
+  }
+}
+
+}  // namespace platform

@@ -1,0 +1,201 @@
+#include "platform/Surface.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/Settings.h"
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define TV_X86 1
+#endif
+
+namespace platform {
+
+PixelLayout ConfiguredPixelLayout() {
+  return Setting("pixel-layout", "565") == "555" ? PixelLayout::k555 : PixelLayout::k565;
+}
+
+std::uint16_t PackPixel(PixelLayout layout, int r, int g, int b) {
+  r &= 0xFF;
+  g &= 0xFF;
+  b &= 0xFF;
+  if (layout == PixelLayout::k565) return static_cast<std::uint16_t>((r >> 3) << 11 | (g >> 2) << 5 | (b >> 3));
+  return static_cast<std::uint16_t>((r >> 3) << 10 | (g >> 3) << 5 | (b >> 3));
+}
+
+COLORREF UnpackPixel(PixelLayout layout, std::uint16_t p) {
+  if (layout == PixelLayout::k565) return RGB(((p >> 11) & 0x1F) << 3, ((p >> 5) & 0x3F) << 2, (p & 0x1F) << 3);
+  return RGB(((p >> 10) & 0x1F) << 3, ((p >> 5) & 0x1F) << 3, (p & 0x1F) << 3);
+}
+
+Surface::Surface(int width, int height, PixelLayout layout, int pitchBytes)
+    : m_width(std::max(width, 0)), m_height(std::max(height, 0)), m_layout(layout) {
+  m_pitch = std::max(pitchBytes, m_width * 2);
+  m_pitch = (m_pitch + 1) & ~1;  // rows stay word-aligned
+  const std::size_t size = static_cast<std::size_t>(m_pitch) * m_height;
+  m_bytes.reset(new std::uint8_t[size > 0 ? size : 2]());
+}
+
+SurfaceResult Surface::Lock(std::uint16_t** bits, int* pitchBytes) {
+  if (m_lost) return SurfaceResult::kLost;
+  ++m_locks;
+  if (bits) *bits = Pixels();
+  if (pitchBytes) *pitchBytes = m_pitch;
+  return SurfaceResult::kOk;
+}
+
+SurfaceResult Surface::Unlock() {
+  if (m_locks == 0) return SurfaceResult::kInvalidParams;
+  --m_locks;
+  NotifyChanged();
+  return SurfaceResult::kOk;
+}
+
+SurfaceResult Surface::Restore() {
+  m_lost = false;
+  return SurfaceResult::kOk;
+}
+
+bool Surface::Contains(const RECT& r) const {
+  return r.left >= 0 && r.top >= 0 && r.left < r.right && r.top < r.bottom && r.right <= m_width &&
+         r.bottom <= m_height;
+}
+
+namespace {
+
+#if defined(TV_X86)
+__attribute__((target("avx2"))) void CopyKeyedRowAvx2(std::uint16_t* dst, const std::uint16_t* src, int n,
+                                                       std::uint16_t key) {
+  const __m256i k = _mm256_set1_epi16(static_cast<short>(key));
+  int i = 0;
+  for (; i + 32 <= n; i += 32) {
+    const __m256i s0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
+    const __m256i s1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i + 16));
+    const __m256i d0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
+    const __m256i d1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i + 16));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), _mm256_blendv_epi8(s0, d0, _mm256_cmpeq_epi16(s0, k)));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i + 16),
+                        _mm256_blendv_epi8(s1, d1, _mm256_cmpeq_epi16(s1, k)));
+  }
+  for (; i + 16 <= n; i += 16) {
+    const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
+    const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), _mm256_blendv_epi8(s, d, _mm256_cmpeq_epi16(s, k)));
+  }
+  for (; i < n; ++i)
+    if (src[i] != key) dst[i] = src[i];
+}
+
+__attribute__((target("sse2"))) void CopyKeyedRowSse2(std::uint16_t* dst, const std::uint16_t* src, int n,
+                                                       std::uint16_t key) {
+  const __m128i k = _mm_set1_epi16(static_cast<short>(key));
+  int i = 0;
+  for (; i + 8 <= n; i += 8) {
+    const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
+    const __m128i transparent = _mm_cmpeq_epi16(s, k);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i),
+                     _mm_or_si128(_mm_and_si128(transparent, d), _mm_andnot_si128(transparent, s)));
+  }
+  for (; i < n; ++i)
+    if (src[i] != key) dst[i] = src[i];
+}
+#endif
+
+// Copies the pixels of `src` that are not `key`: the usual sprite copy, kept close to the speed
+// of a plain row copy with vector compares (AVX2 where the processor has it).
+void CopyKeyedRow(std::uint16_t* dst, const std::uint16_t* src, int n, std::uint16_t key) {
+#if defined(TV_X86)
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  if (avx2)
+    CopyKeyedRowAvx2(dst, src, n, key);
+  else
+    CopyKeyedRowSse2(dst, src, n, key);
+#else
+  for (int i = 0; i < n; ++i)
+    if (src[i] != key) dst[i] = src[i];
+#endif
+}
+
+}  // namespace
+
+SurfaceResult Surface::CopyFrom(int x, int y, const Surface& src, const RECT& srcRect, bool useKey) {
+  if (m_lost || src.m_lost) return SurfaceResult::kLost;
+  if (IsLocked() || src.IsLocked()) return SurfaceResult::kBusy;
+  if (!src.Contains(srcRect)) return SurfaceResult::kInvalidRect;
+  const LONG w = srcRect.right - srcRect.left;
+  const LONG h = srcRect.bottom - srcRect.top;
+  // 64-bit sums: a position near INT_MAX must not wrap into the surface.
+  const RECT dst{x, y, static_cast<LONG>(std::min<long long>(static_cast<long long>(x) + w, 0x7FFFFFFF)),
+                 static_cast<LONG>(std::min<long long>(static_cast<long long>(y) + h, 0x7FFFFFFF))};
+  if (static_cast<long long>(x) + w > m_width || static_cast<long long>(y) + h > m_height || !Contains(dst))
+    return SurfaceResult::kInvalidRect;
+
+  const bool keyed = useKey && src.m_hasKey;
+  // Copying within one surface: walk rows bottom-up when the target lies below the source.
+  const bool same = (&src == this);
+  const bool upward = same && y > srcRect.top;
+  for (LONG i = 0; i < h; ++i) {
+    const LONG row = upward ? h - 1 - i : i;
+    std::uint16_t* d = Row(y + row) + x;
+    const std::uint16_t* s = src.Row(srcRect.top + row) + srcRect.left;
+    if (keyed)
+      CopyKeyedRow(d, s, w, src.m_key);
+    else
+      std::memmove(d, s, static_cast<std::size_t>(w) * 2);
+  }
+  NotifyChanged();
+  return SurfaceResult::kOk;
+}
+
+SurfaceResult Surface::StretchFrom(const RECT& dstRect, const Surface& src, const RECT& srcRect, bool useKey) {
+  if (m_lost || src.m_lost) return SurfaceResult::kLost;
+  if (IsLocked() || src.IsLocked()) return SurfaceResult::kBusy;
+  if (!src.Contains(srcRect) || !Contains(dstRect)) return SurfaceResult::kInvalidRect;
+  const long long dw = dstRect.right - dstRect.left, dh = dstRect.bottom - dstRect.top;
+  const long long sw = srcRect.right - srcRect.left, sh = srcRect.bottom - srcRect.top;
+  if (dw == sw && dh == sh && &src != this) return CopyFrom(dstRect.left, dstRect.top, src, srcRect, useKey);
+  // A stretch within one surface reads pixels it may already have written: go through a copy.
+  std::unique_ptr<Surface> copy;
+  const Surface* from = &src;
+  RECT fromRect = srcRect;
+  if (&src == this) {
+    copy = std::make_unique<Surface>(static_cast<int>(sw), static_cast<int>(sh), m_layout);
+    for (long long r = 0; r < sh; ++r)
+      std::memcpy(copy->Row(static_cast<int>(r)), Row(static_cast<int>(srcRect.top + r)) + srcRect.left,
+                  static_cast<std::size_t>(sw) * 2);
+    copy->m_hasKey = m_hasKey;
+    copy->m_key = m_key;
+    from = copy.get();
+    fromRect = RECT{0, 0, static_cast<LONG>(sw), static_cast<LONG>(sh)};
+  }
+  const bool keyed = useKey && from->m_hasKey;
+  for (long long r = 0; r < dh; ++r) {
+    const std::uint16_t* s = from->Row(static_cast<int>(fromRect.top + r * sh / dh)) + fromRect.left;
+    std::uint16_t* d = Row(static_cast<int>(dstRect.top + r)) + dstRect.left;
+    for (long long c = 0; c < dw; ++c) {
+      const std::uint16_t p = s[c * sw / dw];
+      if (!keyed || p != from->m_key) d[c] = p;
+    }
+  }
+  NotifyChanged();
+  return SurfaceResult::kOk;
+}
+
+SurfaceResult Surface::Fill(const RECT* rect, std::uint16_t colour) {
+  if (m_lost) return SurfaceResult::kLost;
+  if (IsLocked()) return SurfaceResult::kBusy;
+  const RECT whole{0, 0, m_width, m_height};
+  const RECT r = rect ? *rect : whole;
+  if (!Contains(r)) return SurfaceResult::kInvalidRect;
+  // One row filled, then copied: a plain row copy runs at memory speed.
+  const std::size_t w = static_cast<std::size_t>(r.right - r.left);
+  std::uint16_t* first = Row(r.top) + r.left;
+  std::fill_n(first, w, colour);
+  for (LONG y = r.top + 1; y < r.bottom; ++y) std::memcpy(Row(y) + r.left, first, w * 2);
+  NotifyChanged();
+  return SurfaceResult::kOk;
+}
+
+}  // namespace platform

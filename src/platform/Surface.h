@@ -1,0 +1,103 @@
+// Stands in for video memory: a 16-bit surface of little-endian pixel words with a pitch, in the
+// 555 or 565 layout, with the exact copies, fills, colour keys and locks of the display device.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "platform/Win32.h"
+
+namespace platform {
+
+enum class PixelLayout : std::uint8_t { k555, k565 };
+
+// The layout of new displays: 565 unless the setting "pixel-layout" is 555.
+PixelLayout ConfiguredPixelLayout();
+
+// COLORREF channels to a pixel word, cutting the low bits (white is all ones in the layout).
+std::uint16_t PackPixel(PixelLayout layout, int r, int g, int b);
+// A pixel word back to a COLORREF (channels shifted up, low bits 0).
+COLORREF UnpackPixel(PixelLayout layout, std::uint16_t pixel);
+
+enum class SurfaceResult {
+  kOk,
+  kInvalidRect,  // not well formed, or not wholly on both surfaces
+  kBusy,         // one of the surfaces is locked
+  kLost,         // the surface was lost and must be restored first
+  kInvalidParams,
+};
+
+class Surface {
+ public:
+  // `pitchBytes` of 0 gives width * 2; a wider pitch leaves unused words at each row's end.
+  Surface(int width, int height, PixelLayout layout, int pitchBytes = 0);
+  Surface(const Surface&) = delete;
+  Surface& operator=(const Surface&) = delete;
+
+  int Width() const { return m_width; }
+  int Height() const { return m_height; }
+  int Pitch() const { return m_pitch; }
+  PixelLayout Layout() const { return m_layout; }
+  bool Is565() const { return m_layout == PixelLayout::k565; }
+
+  // Direct access for the GDI layer, the presenter and tests; not counted as a lock.
+  std::uint16_t* Row(int y) { return reinterpret_cast<std::uint16_t*>(m_bytes.get() + static_cast<std::size_t>(y) * m_pitch); }
+  const std::uint16_t* Row(int y) const {
+    return reinterpret_cast<const std::uint16_t*>(m_bytes.get() + static_cast<std::size_t>(y) * m_pitch);
+  }
+  std::uint16_t* Pixels() { return Row(0); }
+  const std::uint16_t* Pixels() const { return Row(0); }
+  std::uint16_t PixelAt(int x, int y) const { return Row(y)[x]; }
+
+  // Lock: the memory is the caller's until Unlock; copies onto or from a locked surface are
+  // refused, as the device refuses them.
+  SurfaceResult Lock(std::uint16_t** bits, int* pitchBytes);
+  SurfaceResult Unlock();
+  bool IsLocked() const { return m_locks > 0; }
+
+  void SetColorKey(std::uint16_t key) {
+    m_key = key;
+    m_hasKey = true;
+  }
+  void ClearColorKey() { m_hasKey = false; }
+  bool HasColorKey() const { return m_hasKey; }
+  std::uint16_t ColorKey() const { return m_key; }
+
+  // Exact copy of `srcRect` of `src` to (x, y). With `useKey`, source pixels equal to the source's
+  // colour key are left out (a source without a key copies every pixel).
+  SurfaceResult CopyFrom(int x, int y, const Surface& src, const RECT& srcRect, bool useKey);
+  // Nearest-neighbour stretch of `srcRect` onto `dstRect`.
+  SurfaceResult StretchFrom(const RECT& dstRect, const Surface& src, const RECT& srcRect, bool useKey);
+  // Fills the whole surface (rect null) or a rectangle with one pixel value.
+  SurfaceResult Fill(const RECT* rect, std::uint16_t colour);
+
+  // Lost surfaces do not happen on Linux; tests mark one lost to drive the restore path.
+  bool IsLost() const { return m_lost; }
+  void SetLost(bool lost) { m_lost = lost; }
+  SurfaceResult Restore();
+
+  // Called after every change made through this class (copy, fill, unlock), and by other
+  // writers through NotifyChanged; the display uses it to show the screen surface.
+  void SetChangeHook(std::function<void()> hook) { m_onChange = std::move(hook); }
+  void NotifyChanged() {
+    if (m_onChange) m_onChange();
+  }
+
+  // True when `rect` is well formed (non-empty) and wholly on this surface.
+  bool Contains(const RECT& rect) const;
+
+ private:
+  int m_width;
+  int m_height;
+  int m_pitch;
+  PixelLayout m_layout;
+  std::unique_ptr<std::uint8_t[]> m_bytes;
+  int m_locks = 0;
+  bool m_hasKey = false;
+  std::uint16_t m_key = 0;
+  bool m_lost = false;
+  std::function<void()> m_onChange;
+};
+
+}  // namespace platform

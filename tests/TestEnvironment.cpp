@@ -1,0 +1,12 @@
+// Every test program runs headless, silent and unpaced unless its environment says otherwise.
+#include <cstdlib>
+
+namespace {
+const int kDefaults = [] {
+  setenv("SDL_VIDEODRIVER", "dummy", 0);
+  setenv("SDL_AUDIODRIVER", "dummy", 0);
+  setenv("TELLURIVAN_FRAME_PACING", "0", 0);
+  setenv("TELLURIVAN_DEBUG_OUTPUT", "0", 0);
+  return 0;
+}();
+}  // namespace

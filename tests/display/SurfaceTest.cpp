@@ -1,0 +1,175 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+#include "platform/Gdi.h"
+#include "platform/Surface.h"
+
+namespace {
+
+using platform::PixelLayout;
+using platform::Surface;
+using platform::SurfaceResult;
+
+// Pixel value = x + 100 * y + 1, so every pixel is distinct and none is 0.
+void Number(Surface& s) {
+  for (int y = 0; y < s.Height(); ++y)
+    for (int x = 0; x < s.Width(); ++x) s.Row(y)[x] = static_cast<std::uint16_t>(x + 100 * y + 1);
+}
+
+TEST(Surface, CopyRefusesRectanglesNotWhollyOnBothSurfaces) {
+  const struct {
+    const char* name;
+    int x, y;
+    RECT src;
+    SurfaceResult want;
+  } cases[] = {
+      {"inside", 2, 3, {0, 0, 4, 4}, SurfaceResult::kOk},
+      {"touching the right and bottom edges", 6, 6, {0, 0, 4, 4}, SurfaceResult::kOk},
+      {"one past the right edge", 7, 0, {0, 0, 4, 4}, SurfaceResult::kInvalidRect},
+      {"one past the bottom edge", 0, 7, {0, 0, 4, 4}, SurfaceResult::kInvalidRect},
+      {"negative x", -1, 0, {0, 0, 4, 4}, SurfaceResult::kInvalidRect},
+      {"negative y", 0, -1, {0, 0, 4, 4}, SurfaceResult::kInvalidRect},
+      {"far off", 0x7FFFFFF0, 0, {0, 0, 4, 4}, SurfaceResult::kInvalidRect},
+      {"inverted source", 0, 0, {4, 0, 0, 4}, SurfaceResult::kInvalidRect},
+      {"empty source", 0, 0, {2, 2, 2, 4}, SurfaceResult::kInvalidRect},
+      {"source past its surface", 0, 0, {3, 0, 6, 2}, SurfaceResult::kInvalidRect},
+      {"source negative", 0, 0, {-1, 0, 2, 2}, SurfaceResult::kInvalidRect},
+  };
+  for (const auto& c : cases) {
+    Surface src(5, 5, PixelLayout::k565);
+    Number(src);
+    Surface dst(10, 10, PixelLayout::k565);
+    dst.Fill(nullptr, 0x1234);
+    EXPECT_EQ(dst.CopyFrom(c.x, c.y, src, c.src, false), c.want) << c.name;
+    if (c.want != SurfaceResult::kOk) {
+      for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 10; ++x) ASSERT_EQ(dst.PixelAt(x, y), 0x1234) << c.name << " drew at " << x << "," << y;
+    } else {
+      EXPECT_EQ(dst.PixelAt(c.x, c.y), src.PixelAt(c.src.left, c.src.top)) << c.name;
+      EXPECT_EQ(dst.PixelAt(c.x + 3, c.y + 3), src.PixelAt(c.src.left + 3, c.src.top + 3)) << c.name;
+    }
+  }
+}
+
+TEST(Surface, ColourKeyLeavesKeyPixelsOutOnlyWhenAsked) {
+  // Wide enough for every vector width and a scalar tail.
+  constexpr int kW = 53;
+  Surface src(kW, 2, PixelLayout::k565);
+  for (int y = 0; y < 2; ++y)
+    for (int x = 0; x < kW; ++x) src.Row(y)[x] = (x % 3 == 0) ? 0x001F : static_cast<std::uint16_t>(0x100 + x);
+  src.SetColorKey(0x001F);
+  for (bool useKey : {true, false}) {
+    Surface dst(kW + 9, 3, PixelLayout::k565);
+    dst.Fill(nullptr, 0x7777);
+    ASSERT_EQ(dst.CopyFrom(1, 1, src, RECT{0, 0, kW, 2}, useKey), SurfaceResult::kOk);
+    for (int y = 0; y < 2; ++y)
+      for (int x = 0; x < kW; ++x) {
+        const std::uint16_t want = (useKey && x % 3 == 0) ? 0x7777 : src.PixelAt(x, y);
+        ASSERT_EQ(dst.PixelAt(x + 1, y + 1), want) << "key " << useKey << " at " << x;
+      }
+    EXPECT_EQ(dst.PixelAt(0, 1), 0x7777);
+    EXPECT_EQ(dst.PixelAt(kW + 1, 1), 0x7777);
+  }
+}
+
+TEST(Surface, PitchWiderThanWidth) {
+  Surface s(3, 2, PixelLayout::k555, 16);
+  EXPECT_EQ(s.Pitch(), 16);
+  Number(s);
+  Surface d(4, 4, PixelLayout::k555, 20);
+  d.Fill(nullptr, 0);
+  ASSERT_EQ(d.CopyFrom(1, 2, s, RECT{0, 0, 3, 2}, false), SurfaceResult::kOk);
+  EXPECT_EQ(d.PixelAt(1, 2), 1);
+  EXPECT_EQ(d.PixelAt(3, 3), 103);
+  EXPECT_EQ(d.PixelAt(0, 3), 0);
+  // The words past a row's end are not part of the picture.
+  const RECT r{0, 0, 4, 1};
+  EXPECT_EQ(d.Fill(&r, 9), SurfaceResult::kOk);
+  EXPECT_EQ(reinterpret_cast<std::uint16_t*>(d.Row(0))[4], 0);
+}
+
+TEST(Surface, FillsAndStretches) {
+  Surface d(8, 8, PixelLayout::k565);
+  EXPECT_EQ(d.Fill(nullptr, 0x001F), SurfaceResult::kOk);
+  const RECT part{2, 2, 4, 3}, off{6, 6, 9, 8};
+  EXPECT_EQ(d.Fill(&part, 5), SurfaceResult::kOk);
+  EXPECT_EQ(d.Fill(&off, 6), SurfaceResult::kInvalidRect);
+  EXPECT_EQ(d.PixelAt(2, 2), 5);
+  EXPECT_EQ(d.PixelAt(3, 2), 5);
+  EXPECT_EQ(d.PixelAt(4, 2), 0x001F);
+  EXPECT_EQ(d.PixelAt(7, 7), 0x001F);
+
+  Surface s(2, 2, PixelLayout::k565);
+  s.Row(0)[0] = 1, s.Row(0)[1] = 2, s.Row(1)[0] = 3, s.Row(1)[1] = 0x001F;
+  s.SetColorKey(0x001F);
+  ASSERT_EQ(d.StretchFrom(RECT{0, 0, 4, 4}, s, RECT{0, 0, 2, 2}, true), SurfaceResult::kOk);
+  const std::uint16_t want[4][4] = {{1, 1, 2, 2}, {1, 1, 2, 2}, {3, 3, 5, 5}, {3, 3, 0x1F, 0x1F}};
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 4; ++x) EXPECT_EQ(d.PixelAt(x, y), want[y][x]) << x << "," << y;
+  EXPECT_EQ(d.StretchFrom(RECT{0, 0, 9, 4}, s, RECT{0, 0, 2, 2}, false), SurfaceResult::kInvalidRect);
+}
+
+TEST(Surface, LockedAndLostSurfacesRefuseCopies) {
+  Surface a(4, 4, PixelLayout::k565), b(4, 4, PixelLayout::k565);
+  std::uint16_t* bits = nullptr;
+  int pitch = 0;
+  ASSERT_EQ(a.Lock(&bits, &pitch), SurfaceResult::kOk);
+  EXPECT_EQ(pitch, 8);
+  EXPECT_EQ(b.CopyFrom(0, 0, a, RECT{0, 0, 1, 1}, false), SurfaceResult::kBusy);
+  EXPECT_EQ(a.Fill(nullptr, 1), SurfaceResult::kBusy);
+  EXPECT_EQ(a.Unlock(), SurfaceResult::kOk);
+  EXPECT_EQ(a.Unlock(), SurfaceResult::kInvalidParams);
+  a.SetLost(true);
+  EXPECT_EQ(b.CopyFrom(0, 0, a, RECT{0, 0, 1, 1}, false), SurfaceResult::kLost);
+  EXPECT_EQ(a.Lock(&bits, &pitch), SurfaceResult::kLost);
+  a.Restore();
+  EXPECT_EQ(b.CopyFrom(0, 0, a, RECT{0, 0, 1, 1}, false), SurfaceResult::kOk);
+}
+
+TEST(Gdi, PixelsConvertByCuttingInEitherLayout) {
+  const struct {
+    PixelLayout layout;
+    COLORREF colour;
+    std::uint16_t word;
+    COLORREF readBack;
+  } cases[] = {
+      {PixelLayout::k565, RGB(255, 255, 255), 0xFFFF, RGB(248, 252, 248)},
+      {PixelLayout::k555, RGB(255, 255, 255), 0x7FFF, RGB(248, 248, 248)},
+      {PixelLayout::k565, RGB(0, 0, 255), 0x001F, RGB(0, 0, 248)},
+      {PixelLayout::k555, RGB(0, 0, 255), 0x001F, RGB(0, 0, 248)},
+      {PixelLayout::k565, RGB(7, 4, 8), 0x0021, RGB(0, 4, 8)},
+      {PixelLayout::k555, RGB(7, 4, 8), 0x0001, RGB(0, 0, 8)},
+  };
+  for (const auto& c : cases) {
+    Surface s(2, 2, c.layout);
+    HDC dc = platform::CreateSurfaceDC(&s);
+    ASSERT_NE(dc, nullptr);
+    EXPECT_EQ(SetPixel(dc, 1, 1, c.colour), c.readBack);
+    EXPECT_EQ(s.PixelAt(1, 1), c.word);
+    EXPECT_EQ(GetPixel(dc, 1, 1), c.readBack);
+    // Setting what was read back gives the same word again.
+    SetPixel(dc, 0, 0, GetPixel(dc, 1, 1));
+    EXPECT_EQ(s.PixelAt(0, 0), c.word);
+    EXPECT_EQ(SetPixel(dc, 2, 0, c.colour), CLR_INVALID);
+    platform::DeleteSurfaceDC(dc);
+    EXPECT_EQ(GetPixel(dc, 1, 1), CLR_INVALID);
+  }
+}
+
+TEST(Gdi, FillRectWithSolidBrushIsClippedToContextAndSurface) {
+  Surface s(6, 4, PixelLayout::k565);
+  const RECT clip{1, 0, 5, 4};
+  HDC dc = platform::CreateSurfaceDC(&s, POINT{1, 1}, &clip);
+  HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+  const RECT r{-5, -5, 10, 1};  // origin (1,1): surface rows 0..1, columns clipped to 1..4
+  EXPECT_EQ(FillRect(dc, &r, red), 1);
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 6; ++x) EXPECT_EQ(s.PixelAt(x, y), (y < 2 && x >= 1 && x < 5) ? 0xF800 : 0) << x << "," << y;
+  EXPECT_TRUE(DeleteObject(red));
+  EXPECT_FALSE(DeleteObject(red));
+  EXPECT_EQ(FillRect(dc, &r, red), 0);
+  platform::DeleteSurfaceDC(dc);
+}
+
+}  // namespace
