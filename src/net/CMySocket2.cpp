@@ -7,14 +7,12 @@
 
 #include "core/CLog.h"
 #include "core/Globals.h"
+#include "engine/NoticeBox.h"
 #include "platform/Automation.h"
 #include "platform/Debug.h"
 #include "platform/Settings.h"
 #include "platform/Text.h"
 #include "platform/Window.h"
-
-// The notice box of the display layer; when it is not linked in, an equivalent box is shown.
-void NoticeBox(const char* format, ...) __attribute__((weak));
 
 namespace {
 
@@ -29,17 +27,7 @@ constexpr LRESULT kLbErr = -1;
 
 const char kServerClosed[] = "서버와 연결이 끊어졌습니다.";
 
-void ShowNoticeBox(const char* text) {
-  if (NoticeBox) {
-    NoticeBox("%s", text);
-    return;
-  }
-  char line[256];
-  std::snprintf(line, sizeof line, "%s\r\n", text);
-  ShowCursor(TRUE);
-  MessageBox(g_hWnd, line, "공지", MB_OK | MB_ICONWARNING);
-  ShowCursor(FALSE);
-}
+void ShowNoticeBox(const char* text) { NoticeBox("%s", text); }
 
 void DebugLine(const char* text) {
   char line[256];
