@@ -5,6 +5,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -297,6 +298,46 @@ TEST_F(LocalServer, TheControlPortSpeaksTheSameCommands) {
   }
   EXPECT_EQ(answers, "ok 1 1\nok #0 84030000\n");
   ::close(fd);
+}
+
+}  // namespace
+
+namespace {
+
+// The program the README's run command starts: it prints its ports and obeys its control port.
+TEST(GameServerProgram, ListensRunsItsScriptAndQuitsOnCommand) {
+  const std::string script = ::testing::TempDir() + "gameserver" + std::to_string(::getpid()) + ".txt";
+  {
+    FILE* f = std::fopen(script.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fputs("# accounts\nuser alice 2 secret\n", f);
+    std::fclose(f);
+  }
+  const std::string cmd = TELLURIVAN_BINARY_DIR "/tools/gameserver --port 0 --control 0 --script " + script;
+  FILE* out = popen(cmd.c_str(), "r");
+  ASSERT_NE(out, nullptr);
+  char line[128] = {};
+  ASSERT_NE(std::fgets(line, sizeof line, out), nullptr);
+  int port = 0, control = 0;
+  ASSERT_EQ(std::sscanf(line, "listening %d %d", &port, &control), 2) << line;
+  {
+    Peer p(port);
+    p.Login("alice", "wrong");
+    PKT_ID_PASSWORD_ERROR e;
+    ASSERT_TRUE(p.Get(&e));
+    EXPECT_EQ(e.iCode, LOGIN_WRONG_PASSWORD);
+  }
+  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in sa{};
+  sa.sin_family = AF_INET;
+  sa.sin_port = htons(static_cast<std::uint16_t>(control));
+  sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa), 0);
+  ::send(fd, "quit\n", 5, MSG_NOSIGNAL);
+  const int status = pclose(out);
+  ::close(fd);
+  std::remove(script.c_str());
+  EXPECT_EQ(status, 0);
 }
 
 }  // namespace
