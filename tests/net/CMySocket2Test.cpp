@@ -241,6 +241,33 @@ TEST_F(ServerConnection, InTheLobbyTheCloseBoxBelongsToTheOpenDialog) {
   EXPECT_EQ(std::string(box.text), "서버와 연결이 끊어졌습니다.");
 }
 
+TEST_F(ServerConnection, NoticesGoToTheLobbyListsInTheLobbyAndToTheFrameElsewhere) {
+  ConnectUp();
+  struct Case {
+    std::int16_t mode;
+    bool lobbyOpen;
+    bool onFrameLine;
+  };
+  const Case cases[] = {
+      {ID_SCREENMODE_START, true, true},
+      {ID_SCREENMODE_SELECTACCESSARY, false, true},
+      {ID_SCREENMODE_LOBBY, true, false},  // the lobby's chat list takes it
+      {ID_SCREENMODE_LOBBY, false, true},  // no list to take it: not lost
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode);
+    SCREENMODE = c.mode;
+    CS->m_hLobbyDlg = c.lobbyOpen ? hwnd_ : nullptr;
+    CS->m_szNotice[0] = 0;
+    server_.SendNotice("#0", "알림");
+    server_.SendAliveCheck("#0");  // marks the end of the notice's handling
+    const int echoes = server_.CountReceived(PKT_ALIVE_CHECK::ID);
+    ASSERT_TRUE(ServerGets(PKT_ALIVE_CHECK::ID, echoes + 1));
+    EXPECT_EQ(NoticeText(), c.onFrameLine ? "*공지 - 알림" : "");
+  }
+  CS->m_hLobbyDlg = nullptr;
+}
+
 TEST_F(ServerConnection, UnknownSocketEventIsLogged) {
   ConnectUp();
   CS->SocketProc(CS->m_Socket, WSAMAKESELECTREPLY(FD_OOB, 0));
