@@ -268,6 +268,25 @@ TEST_F(ServerConnection, NoticesGoToTheLobbyListsInTheLobbyAndToTheFrameElsewher
   CS->m_hLobbyDlg = nullptr;
 }
 
+TEST_F(ServerConnection, SocketErrorsAreLoggedByNameOnlyForTheKnownOnes) {
+  char b[4];
+  platform::SocketRecv(987654, b, 4, false);  // WSAENOTSOCK
+  CS->CheckSocketError();
+  platform::ResetSockets();
+  platform::SocketCreate();  // WSANOTINITIALISED
+  CS->CheckSocketError();
+  platform::SocketStartup();
+  const SOCKET s = platform::SocketCreate();
+  platform::SocketSend(s, b, 4);  // WSAENOTCONN: not one of the named errors
+  CS->CheckSocketError();
+  const auto lines = LogLines();
+  EXPECT_EQ(Count(lines, "*** Winsock - CheckSocketError:WSAENOTSOCK"), 1);
+  EXPECT_EQ(Count(lines, "*** Winsock - CheckSocketError:WSANOTINITIALISED"), 1);
+  int named = 0;
+  for (const auto& l : lines) named += l.rfind("*** Winsock", 0) == 0;
+  EXPECT_EQ(named, 2);
+}
+
 TEST_F(ServerConnection, UnknownSocketEventIsLogged) {
   ConnectUp();
   CS->SocketProc(CS->m_Socket, WSAMAKESELECTREPLY(FD_OOB, 0));
