@@ -3,57 +3,32 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "core/CLog.h"
 #include "core/Globals.h"
+#include "engine/NoticeBox.h"
+#include "frontend/CLobby.h"
+#include "platform/Automation.h"
 #include "platform/Debug.h"
 #include "platform/Settings.h"
 #include "platform/Text.h"
 #include "platform/Window.h"
 
-// The notice box of the display layer; when it is not linked in, an equivalent box is shown.
-void NoticeBox(const char* format, ...) __attribute__((weak));
-
 namespace {
 
-// List-box messages and the chat lists the notices go to.
-constexpr UINT kLbAddString = 0x0180;
-constexpr UINT kLbSetCurSel = 0x0186;
-constexpr UINT kLbSetItemData = 0x019A;
-constexpr UINT kLbSetCaretIndex = 0x019E;
+// The chat lists the notices go to (lobby and room dialogs).
 constexpr int kIdcRoomChatList = 1000;
 constexpr int kIdcChatList = 1013;
-constexpr LRESULT kLbErr = -1;
 
 const char kServerClosed[] = "서버와 연결이 끊어졌습니다.";
 
-void ShowNoticeBox(const char* text) {
-  if (NoticeBox) {
-    NoticeBox("%s", text);
-    return;
-  }
-  char line[256];
-  std::snprintf(line, sizeof line, "%s\r\n", text);
-  ShowCursor(TRUE);
-  MessageBox(g_hWnd, line, "공지", MB_OK | MB_ICONWARNING);
-  ShowCursor(FALSE);
-}
+void ShowNoticeBox(const char* text) { NoticeBox("%s", text); }
 
 void DebugLine(const char* text) {
   char line[256];
   std::snprintf(line, sizeof line, "%s\r\n", text);
   OutputDebugStringA(line);
-}
-
-// Appends a coloured line to a dialog's owner-drawn list and scrolls to it.
-void AppendListLine(HWND dialog, int listId, const char* text, COLORREF colour) {
-  HWND list = GetDlgItem(dialog, listId);
-  if (!list) return;
-  SendMessage(list, kLbSetCurSel, static_cast<WPARAM>(-1), 0);
-  const LRESULT index = SendMessage(list, kLbAddString, 0, reinterpret_cast<LPARAM>(text));
-  if (index == kLbErr) return;
-  SendMessage(list, kLbSetItemData, static_cast<WPARAM>(index), static_cast<LPARAM>(colour));
-  SendMessage(list, kLbSetCaretIndex, static_cast<WPARAM>(index), FALSE);
 }
 
 template <typename T>
@@ -89,7 +64,10 @@ CMySocket2::CMySocket2()
       m_iLoginResult(0),
       m_iProfileResult(0),
       m_iIDCheckResult(0),
-      m_bSessionStarted(false) {}
+      m_bSessionStarted(false) {
+  // Reads the global, so the probe never reaches a deleted object.
+  platform::RegisterProbe("connected", [] { return std::to_string(CS ? CS->m_bConnected : 0); });
+}
 
 CMySocket2::~CMySocket2() { Close(); }
 
@@ -309,10 +287,12 @@ void CMySocket2::ShowNotice(const char* text) {
 
 void CMySocket2::ShowLine(const char* text, COLORREF colour) {
   if (SCREENMODE == ID_SCREENMODE_LOBBY && (m_hRoomDlg || m_hLobbyDlg)) {
-    if (m_hRoomDlg)
-      AppendListLine(m_hRoomDlg, kIdcRoomChatList, text, colour);
-    else
-      AppendListLine(m_hLobbyDlg, kIdcChatList, text, colour);
+    if (g_pLobby) {
+      if (m_hRoomDlg)
+        g_pLobby->AddListLine(m_hRoomDlg, kIdcRoomChatList, text, colour);
+      else
+        g_pLobby->AddListLine(m_hLobbyDlg, kIdcChatList, text, colour);
+    }
     return;
   }
   // No lobby list to take it: the frame's notice line shows it, so it is not lost.

@@ -36,8 +36,21 @@ class LocalGameServer {
   int Port() const { return m_port; }
   int ControlPort() const { return m_controlPort; }
 
-  // Runs one script or control command and gives its answer line ("ok ...", "error ...").
-  // "expect" waits (on the calling thread) up to its time-out.
+  // Runs one script or control command (UTF-8) and gives its answer line ("ok ...", "error ...").
+  // TARGET is "#N", "*" or a user ID; HEX is packet bytes in hexadecimal.
+  //   user ID SEX [PASSWORD]   an account (login then needs the password; replies carry SEX)
+  //   refuse-login ID CODE     logins of ID are refused with CODE (0 clears)
+  //   hostaddr ID ADDRESS      the host address joiners of ID's rooms are given
+  //   item ID CODE             ID owns the item (sent after login)
+  //   defaults on|off          the default answers
+  //   send TARGET HEX          raw bytes (may cut or join packets)
+  //   packet TARGET ID [HEX]   a zero-filled packet of ID's size, HEX after the id
+  //   notice TARGET TEXT       PKT_NOTICE
+  //   alive TARGET             PKT_ALIVE_CHECK
+  //   close TARGET             closes after what is queued for it
+  //   expect ID [MS]           "ok #N HEX" of the first received packet ID not taken yet, or
+  //                            "timeout" (default 5000 ms); waits on the calling thread
+  //   count ID | clear | clients | users | quit
   std::string RunCommand(const std::string& line);
   // Each non-empty line not starting with '#'; false at the first "error" answer.
   bool RunScript(const std::string& path);
