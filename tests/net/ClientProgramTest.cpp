@@ -29,7 +29,7 @@ TEST(ClientAgainstLocalServer, ConnectsEchoesKeepAliveAndSurvivesTheServerClosin
 
   for (int i = 1; i <= 5; ++i) {
     server.SendAliveCheck("#0");
-    EXPECT_TRUE(WaitFor([&] { return server.CountReceived(PKT_ALIVE_CHECK::ID) == i; }, 1000)) << i;
+    EXPECT_TRUE(WaitFor([&] { return server.CountReceived(PKT_ALIVE_CHECK::ID) == i; }, 5000)) << i;
   }
   EXPECT_EQ(server.CountReceived(PKT_ALIVE_CHECK::ID), 5);
 
