@@ -12,7 +12,7 @@ class CWavePrimary;
 class CCursor {
  public:
   CCursor();
-  virtual ~CCursor() = default;
+  virtual ~CCursor();
 
   // One frame of the cursor into the back buffer; (x, y) is the pointer picture's corner.
   void Draw(int x, int y);
@@ -31,4 +31,11 @@ class CCursor {
   std::int32_t m_iTrailX = 0;
   std::int32_t m_iTrailY = 0;
   std::uint8_t m_bPressed = 0;
+
+ private:
+  void Load();
+
+  // The pressed frame's 200 ms, and whether the pictures and the chime are loaded.
+  CTimer m_PressedTimer;
+  std::uint8_t m_bLoaded = 0;
 };

@@ -141,8 +141,8 @@ void OnChar(HWND hwnd, EditState& e, unsigned ch, LPARAM lParam) {
 }
 
 bool OnKey(HWND hwnd, EditState& e, int vk, bool sys, LPARAM lParam) {
-  const bool shift = (GetAsyncKeyState(VK_SHIFT) & 0x8000) != 0;
-  const bool ctrl = (GetAsyncKeyState(VK_CONTROL) & 0x8000) != 0;
+  const bool shift = (lParam & kKeyShift) != 0;
+  const bool ctrl = (lParam & kKeyControl) != 0;
   const bool extended = (lParam & (1 << 24)) != 0;
   if (vk == VK_HANGUL || (sys && vk == VK_MENU && extended)) {
     ToggleMode(hwnd, e);

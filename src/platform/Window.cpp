@@ -778,8 +778,8 @@ BOOL TranslateMessage(const MSG* msg) {
   if (!msg || msg->message != WM_KEYDOWN) return FALSE;
   // Characters are made from keys, as the system's keyboard layout does; text that an input
   // method commits arrives as characters of its own.
-  if ((g_keys[VK_CONTROL] & 0x8000) || (g_keys[VK_MENU] & 0x8000)) return FALSE;
-  const int ch = CharOfKey(static_cast<int>(msg->wParam), (g_keys[VK_SHIFT] & 0x8000) != 0);
+  if ((msg->lParam & kKeyControl) || (msg->lParam & (1 << 29))) return FALSE;
+  const int ch = CharOfKey(static_cast<int>(msg->wParam), (msg->lParam & kKeyShift) != 0);
   if (!ch) return FALSE;
   // A syllable being composed lands before the Tab or Enter that follows it.
   if (ch == '\t' || ch == '\r') CommitComposition(msg->hwnd);
@@ -1075,6 +1075,9 @@ void InjectKey(int vk, bool down, bool extended) {
   LPARAM lp = 1;
   if (extended) lp |= (1 << 24);
   if (alt) lp |= (1 << 29);
+  // The modifiers as they were when the key went down, for the handling of queued keys.
+  if (g_keys[VK_SHIFT] & 0x8000) lp |= kKeyShift;
+  if (g_keys[VK_CONTROL] & 0x8000) lp |= kKeyControl;
   if (!down) lp |= static_cast<LPARAM>(0xC0000000u);
   PostInput(target, msg, static_cast<WPARAM>(vk), lp);
 }

@@ -125,6 +125,9 @@ void InjectMouseMove(int x, int y);
 void InjectMouseButton(int button /*0 left, 1 right, 2 middle*/, bool down, int x, int y);
 void InjectMouseWheel(int delta, int x, int y);
 void InjectKey(int vk, bool down, bool extended = false);
+// Bits of a key message's lParam that say Shift or Ctrl was down when the key went down.
+constexpr LPARAM kKeyShift = 1 << 25;
+constexpr LPARAM kKeyControl = 1 << 26;
 void InjectChar(unsigned int cp949Char);
 // The application gained or lost the focus (WM_ACTIVATEAPP to every top-level window).
 void InjectActivation(bool active);
