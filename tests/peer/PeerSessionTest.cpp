@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <memory>
@@ -97,9 +98,10 @@ class PeerSessionTest : public ::testing::Test {
     platform::UseRealClock();
     platform::PumpEvents(0);  // this thread is the main thread
   }
+  // Distinct per process, since CTest runs the cases side by side.
   static int Port() {
-    static int next = 41000;
-    return next += 7;
+    static int next = 20000 + static_cast<int>(getpid() % 2000) * 16;
+    return ++next;
   }
 };
 
@@ -116,7 +118,11 @@ TEST_F(PeerSessionTest, JoinOrderAndEnumerationAgreeOnEveryMember) {
   ASSERT_TRUE(b.session->CreatePlayer("bee", "long bee", &b.id));
   ASSERT_TRUE(JoinAt(c, "127.0.0.2", "cee"));
 
-  ASSERT_TRUE(PumpUntil([&] { return a.session->Players().size() == 3 && b.session->Players().size() == 3; }));
+  ASSERT_TRUE(PumpUntil([&] {
+    return a.session->Players().size() == 3 && b.session->Players().size() == 3 &&
+           a.Count(PeerEventType::PlayerCreated) == 2 && b.Count(PeerEventType::PlayerCreated) == 1;
+  }));
+  PumpFor(100);
   EXPECT_NE(a.id, 0u);
   EXPECT_NE(b.id, a.id);
   EXPECT_NE(c.id, b.id);
