@@ -118,8 +118,8 @@ CDirectPlay4::CDirectPlay4() {
 
 CDirectPlay4::~CDirectPlay4() {
   g_Log.Write("CDirectPlay4 Delete 삭제중 - Kill Timer(Sync Timer)");
-  if (m_bTimerSet) KillTimer(g_hWnd, ID_SYNC_TIMER);
-  m_bTimerSet = false;
+  if (m_uSyncTimer) KillTimer(g_hWnd, g_hWnd ? ID_SYNC_TIMER : m_uSyncTimer);
+  m_uSyncTimer = 0;
   g_Log.Write("CDirectPlay4 Delete 삭제중 - Close(hPlayerEvent)");
   g_Log.Write("CDirectPlay4 Delete 삭제중 - Close(hKillEvent)");
   g_Log.Write("CDirectPlay4 Delete 삭제중 - DP->Close()");
@@ -255,8 +255,7 @@ void CDirectPlay4::CreatePlayer(const char* userID) {
   if (PI && g_iMyPlayerNo >= 0 && g_iMyPlayerNo < 8) PI->dpipPlayer[g_iMyPlayerNo] = dpidPlayer;
   DebugLine("성공적으로 플레이어를 만들었고 dpipPlayer[%d]에 dpidPlayer을 넣었다", g_iMyPlayerNo);
   m_bThreadRunning = m_pDP->IsRunning();
-  SetTimer(g_hWnd, ID_SYNC_TIMER, kSyncPeriodMs, SyncTimerProc);
-  m_bTimerSet = true;
+  m_uSyncTimer = SetTimer(g_hWnd, ID_SYNC_TIMER, kSyncPeriodMs, SyncTimerProc);
 }
 
 void CDirectPlay4::EnumPlayerForMyIndex() {

@@ -152,7 +152,7 @@ class CDirectPlay4 {
   std::int32_t m_iPlayerCount = 0;
   char m_szFindID[13] = {};
   std::uint8_t m_bFound = 0;
-  bool m_bTimerSet = false;
+  UINT_PTR m_uSyncTimer = 0;
   char m_szAddress[64] = {};  // the address the connection was set up for (the host's, for a joiner)
 };
 
