@@ -161,7 +161,7 @@ struct PeerSession::Impl {
   std::thread thread;
   std::atomic<bool> stop{false};
   std::atomic<bool> running{false};
-  bool failed = false;
+  std::atomic<bool> failed{false};
 
   // The session.
   bool inSession = false;
@@ -198,8 +198,11 @@ struct PeerSession::Impl {
   }
 
   void RawSend(ENetPeer* peer, const std::vector<BYTE>& bytes, bool reliable, int channel = 0) {
-    const enet_uint32 flags = reliable ? ENET_PACKET_FLAG_RELIABLE : ENET_PACKET_FLAG_UNRELIABLE_FRAGMENT;
-    ENetPacket* p = enet_packet_create(bytes.data(), bytes.size(), channel == 1 ? ENET_PACKET_FLAG_UNSEQUENCED : flags);
+    enet_uint32 flags = reliable ? static_cast<enet_uint32>(ENET_PACKET_FLAG_RELIABLE)
+                                 : static_cast<enet_uint32>(ENET_PACKET_FLAG_UNRELIABLE_FRAGMENT);
+    // Keep-alives go apart, unsequenced, so they never hold back or drop a game message.
+    if (channel == 1) flags = ENET_PACKET_FLAG_UNSEQUENCED;
+    ENetPacket* p = enet_packet_create(bytes.data(), bytes.size(), flags);
     if (!p) return;
     if (enet_peer_send(peer, static_cast<enet_uint8>(channel), p) < 0) enet_packet_destroy(p);
   }

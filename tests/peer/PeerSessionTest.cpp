@@ -211,7 +211,9 @@ TEST_F(PeerSessionTest, UnguaranteedNeverOvertakesALaterGuaranteedOne) {
   for (const auto& e : a.Messages()) {
     std::uint32_t v;
     std::memcpy(&v, e.data.data(), 4);
-    if (!first) EXPECT_GT(v, last);
+    if (!first) {
+      EXPECT_GT(v, last);
+    }
     first = false;
     last = v;
     guaranteed += (v % 3) == 0;
@@ -244,7 +246,9 @@ TEST_F(PeerSessionTest, HostLeavingMakesTheOldestRemainingPlayerHost) {
     EXPECT_EQ(n->session->HostPlayer(), b.id);
     ASSERT_EQ(n->Count(PeerEventType::PlayerDestroyed), 1);
     for (const auto& e : n->events)
-      if (e.type == PeerEventType::PlayerDestroyed) EXPECT_EQ(e.player, hostId);
+      if (e.type == PeerEventType::PlayerDestroyed) {
+        EXPECT_EQ(e.player, hostId);
+      }
   }
   EXPECT_TRUE(b.session->IsHost());
   // The session goes on: messages still flow, and a newcomer joins at the new host with a new id.
@@ -321,6 +325,26 @@ TEST_F(PeerSessionTest, EventsQueuedForADeletedSessionAreDropped) {
   a.reset();
   PumpFor(200);
   EXPECT_EQ(delivered, 0);
+}
+
+TEST_F(PeerSessionTest, AHandlerMayDeleteItsOwnSession) {
+  const int port = Port();
+  auto a = std::make_unique<Node>("127.0.0.2", port);
+  Node b("127.0.0.3", port);
+  ASSERT_TRUE(Host(*a, "s", 8));
+  ASSERT_TRUE(JoinAt(b, "127.0.0.2", "b"));
+  int delivered = 0;
+  a->session->SetHandler([&](const PeerEvent& e) {
+    if (e.type != PeerEventType::Message) return;
+    ++delivered;
+    a.reset();  // as a receiver that leaves the room does
+  });
+  for (std::uint32_t i = 0; i < 20; ++i) ASSERT_TRUE(b.session->Send(0, &i, sizeof i, true));
+  ASSERT_TRUE(PumpUntil([&] { return a == nullptr; }));
+  PumpFor(200);
+  EXPECT_EQ(delivered, 1);
+  ASSERT_TRUE(PumpUntil([&] { return b.Count(PeerEventType::PlayerDestroyed) == 1; }));
+  EXPECT_EQ(b.Count(PeerEventType::Host), 1);
 }
 
 }  // namespace
