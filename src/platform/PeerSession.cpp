@@ -149,7 +149,7 @@ struct Pending {
 
 bool SameAddress(const ENetAddress& a, const ENetAddress& b) { return a.host == b.host && a.port == b.port; }
 
-LRESULT CALLBACK_PeerWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+LRESULT PeerWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 
 }  // namespace
 
@@ -651,7 +651,7 @@ struct PeerSession::Impl {
 
 namespace {
 
-LRESULT CALLBACK_PeerWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+LRESULT PeerWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (msg == kPeerEventMessage) {
     auto* impl = reinterpret_cast<PeerSession::Impl*>(GetWindowLongPtr(hwnd, GWLP_USERDATA));
     if (impl) PeerSession::Impl::DeliverOne(impl);
@@ -669,7 +669,7 @@ PeerSession::PeerSession(const PeerSessionOptions& options) : m_impl(std::make_s
   // message still queued when the session is deleted finds no window and is dropped.
   WNDCLASSEX wc{};
   wc.cbSize = sizeof wc;
-  wc.lpfnWndProc = CALLBACK_PeerWindowProc;
+  wc.lpfnWndProc = PeerWindowProc;
   wc.lpszClassName = kWindowClass;
   RegisterClassEx(&wc);
   m_impl->window = CreateWindowEx(0, kWindowClass, "", 0, 0, 0, 0, 0, nullptr, 0, nullptr, nullptr);
