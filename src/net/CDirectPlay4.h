@@ -1,18 +1,83 @@
 // The peer session of a room: one object while the member is in a room (the global DP), with the
 // senders the screens call. A message sent to all players never comes back to its sender.
+// Every message and system event is applied on the main thread: the platform session's network
+// thread only receives, checks and queues.
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 
 #include "net/DPlayTypes.h"
+#include "net/PeerMessages.h"
 #include "platform/Win32.h"
+
+namespace platform {
+class PeerSession;
+struct PeerEvent;
+}
+
+// Players of the room, by room type (8, 6, 5); written by hosting and joining.
+extern std::int32_t g_iMaxPlayers;
+
+constexpr UINT_PTR ID_SYNC_TIMER = 3;
+constexpr int IDC_GAME_START = 1002;
+constexpr int IDC_MAN_LIST = 1004;
+constexpr int IDC_WOMAN_LIST = 1011;
+constexpr int IDC_ROOM_LEAVE = 1024;
+#define LONGNAME_MAN "남자 %d번"
+#define LONGNAME_WOMAN "여자 %d번"
+#define SESSION_NAME "Tellurivan Meeting"
+extern const std::uint8_t APP_GUID[16];
 
 class CDirectPlay4 {
  public:
-  CDirectPlay4() = default;
-  // Ends the session and waits for its receive thread before anything it writes goes away.
+  CDirectPlay4();
+  // Leaves the session; its network thread ends without waiting on the main thread, and events of
+  // the session still queued are dropped, so no receiver runs after this.
   virtual ~CDirectPlay4();
+
+  // What the session needs of the game-server client and the screens, set by their owners; a hook
+  // left null is skipped.
+  struct ServerLink {
+    std::int32_t* roomMaster = nullptr;  // CMySocket2::m_bRoomMaster
+    HWND* roomDialog = nullptr;          // CMySocket2::m_hRoomDlg, null while closed
+    void (*sendNewRoomMaster)() = nullptr;  // CMySocket2::SendNewRoomMasterMessage
+    void (*drawStartButton)() = nullptr;    // CLobby::DrawSkinButton (17)
+    void (*drawProgressBar)(int step, int steps) = nullptr;  // CMainGameMode::DrawProgressBar at (270, 330)
+  };
+  static ServerLink s_link;
+
+  // Automation probes "host", "players" and "slot".
+  static void RegisterProbes();
+
+  bool InitTCPIPConnection(const char* address);
+  bool HostConnection(const char* address, const char* userID, int roomType);
+  bool JoinConnection(const char* hostAddress, const char* userID, int roomType);
+  void CreatePlayer(const char* userID);
+  void EnumPlayerForMyIndex();
+  void EnumPlayersForDPID();
+  void EnumPlayersForLobby();
+  bool IsPlayerInSession(const char* userID);
+  // True when `id` is the session's host now (host-only messages are checked with it).
+  bool IsFromHost(DPID id) const;
+  int PlayerCount() const;
+
+  // The receive side, on the main thread: one queued event of the session.
+  void ReceiveMessage(const platform::PeerEvent& event);
+  void EvaluateGameMessage(const BYTE* message, std::size_t size, DPID from);
+  void EvaulateSystemMessage(const DPMSG_GENERIC* message);
+  static void SyncTimerProc(HWND hwnd, UINT message, UINT_PTR id, DWORD time);
+
+  // Room and stage messages used by the session itself.
+  void SendErrorSamePlayer(DPID to);
+  void ReceiveErrorSamePlayer(const MSG_GENERIC& msg, DPID from);
+  void SendJoinProfile();
+  void SendSyncMessage(int stage);
+  void ResendSyncMessage(int stage);
+  // One message to one player or to all (DPID_ALLPLAYERS); the result is not examined.
+  void SendToPlayer(DPID to, const void* message, std::size_t size, bool guaranteed);
 
   // Eye-contact view and chat time.
   void SendView(int number);
@@ -72,8 +137,23 @@ class CDirectPlay4 {
   void SendCameraYes(int cameraOk, int layout565);
   void SendCameraOnOff(int myPictureOn, int partnerPictureOn);
 
+  std::int32_t m_hResult = 0;
+  std::unique_ptr<platform::PeerSession> m_pDP;
+  std::uint8_t m_guidSession[16] = {};
   DPID dpidPlayer = 0;
-  std::int32_t m_bHost = 0;
-  // Set by the receive thread while it runs; read by the frame dispatcher on the main thread.
+  char m_szShortName[100] = {};
+  char m_szLongName[100] = {};
+  // True while the session's network thread serves it; read by the frame dispatcher.
   std::atomic<bool> m_bThreadRunning{false};
+  std::int32_t m_bHost = 0;
+  std::int32_t m_iSessionCount = 0;
+  std::uint8_t m_bSlotSeen[8] = {};
+  std::uint8_t m_bNumberTaken[2][4] = {};
+  std::int32_t m_iPlayerCount = 0;
+  char m_szFindID[13] = {};
+  std::uint8_t m_bFound = 0;
+  UINT_PTR m_uSyncTimer = 0;
+  char m_szAddress[64] = {};  // the address the connection was set up for (the host's, for a joiner)
 };
+
+extern CDirectPlay4* g_pDirectPlayThis;

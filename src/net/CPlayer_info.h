@@ -38,6 +38,14 @@ class CPlayer_info {
     std::int32_t target;  // non-zero: a whisper
   };
 
+  // One line of a log as it is drawn: where, in which colour, and the text.
+  struct DrawnLine {
+    int x;
+    int y;
+    COLORREF colour;
+    char text[256];
+  };
+
   CPlayer_info();
   virtual ~CPlayer_info() = default;
 
@@ -49,6 +57,7 @@ class CPlayer_info {
   bool MiddleSync(int stage);
   void DrawHeartPiece(int slot);
 
+  // The slot holding `id`, or -1 when no slot holds it even after one refresh of the table.
   int GetPlayerIDNumber(DPID id);
   DPID GetOppositeDPID(int sex, int number);
   bool IsMentalCoupleGone();
@@ -60,6 +69,10 @@ class CPlayer_info {
   void AddBlChat(int kind, const char* text);
   void ScrollBlChat();
   void DrawBlChat();
+  // The lines DrawChat and DrawBlChat draw, in drawing order; returns their number. An empty
+  // text is still a line (it draws nothing visible).
+  int ChatLinesToDraw(DrawnLine out[9]) const;
+  int BlChatLinesToDraw(DrawnLine out[17]) const;
 
   CBitmap* m_pHeartBmp = nullptr;
   std::int32_t m_iHeartX = 332;

@@ -1,0 +1,175 @@
+// The peer messages of a room: byte-packed little-endian records that begin with the 32-bit type
+// `dwType`; each type has one fixed size. Bytes no field fills are 0.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/Win32.h"
+
+enum : DWORD {
+  DPMSG_ROOM_CHAT = 0x110,
+  DPMSG_GAME_START = 0x130,
+  DPMSG_ERROR_SAME_PLAYER = 0x150,
+  DPMSG_OPP_LEAVE = 0x160,
+  DPMSG_JOIN_PROFILE = 0x200,
+  DPMSG_GAME_SYNC = 0x300,
+  DPMSG_DELAY_SYNC = 0x310,
+  DPMSG_EMOTION = 0x400,
+  DPMSG_VIEW = 0x410,
+  DPMSG_EYEVIEW_CHAT = 0x420,
+  DPMSG_INTRO_RESULT = 0x510,
+  DPMSG_CHAT = 0x520,
+  DPMSG_COUPLE_SELECT = 0x530,
+  DPMSG_COUPLE_SELECT_RESULT = 0x533,
+  DPMSG_COUPLE_SELECT_RANDOM = 0x536,
+  DPMSG_COUPLE_GAME_RESULT = 0x538,
+  DPMSG_MENTAL_ANSWER = 0x540,
+  DPMSG_LAST_MENT = 0x550,
+  DPMSG_LAST_SELECT = 0x560,
+  DPMSG_VIEW_HISTORY = 0x570,
+  DPMSG_SQ_HINT = 0x1010,
+  DPMSG_SQ_ANSWER = 0x1020,
+  DPMSG_SQ_STATE = 0x1030,
+  DPMSG_SQ_SCORE = 0x1040,
+  DPMSG_SQ_QUESTION = 0x1050,
+  DPMSG_DROP_NUMBER = 0x1610,
+  DPMSG_AE_SCORE = 0x1110,
+  DPMSG_AE_DIRECTION = 0x1120,
+  DPMSG_AE_ITEM = 0x1130,
+  DPMSG_AE_POSITION = 0x1140,
+  DPMSG_AE_STATE = 0x1150,
+  DPMSG_EAT_STATE = 0x1210,
+  DPMSG_EAT_SCORE = 0x1220,
+  DPMSG_OCT_SCORE = 0x1310,
+  DPMSG_OCT_HOLE = 0x1320,
+  DPMSG_OCT_FRAME = 0x1330,
+  DPMSG_OCT_HAMMER = 0x1340,
+  DPMSG_OCT_HAMMER_POS = 0x1350,
+  DPMSG_SW_DYNAMIC_STATE_SYNC = 0x1450,
+  DPMSG_BL_CHAT = 0x1510,
+  DPMSG_CAMERA_FRAME = 0x1520,
+  DPMSG_BL_EXPRESSION = 0x1530,
+  DPMSG_CAMERA_YES = 0x1540,
+  DPMSG_CAMERA_ONOFF = 0x1550,
+};
+
+// The fixed size of each type; 0 for a type the session does not carry.
+constexpr std::uint32_t PeerMessageSize(DWORD type) {
+  switch (type) {
+    case DPMSG_ROOM_CHAT: return 144;
+    case DPMSG_GAME_START: return 4;
+    case DPMSG_ERROR_SAME_PLAYER: return 4;
+    case DPMSG_OPP_LEAVE: return 20;
+    case DPMSG_JOIN_PROFILE: return 656;
+    case DPMSG_GAME_SYNC: return 12;
+    case DPMSG_DELAY_SYNC: return 8;
+    case DPMSG_EMOTION: return 12;
+    case DPMSG_VIEW: return 12;
+    case DPMSG_EYEVIEW_CHAT: return 64;
+    case DPMSG_INTRO_RESULT: return 36;
+    case DPMSG_CHAT: return 716;
+    case DPMSG_COUPLE_SELECT: return 12;
+    case DPMSG_COUPLE_SELECT_RESULT: return 12;
+    case DPMSG_COUPLE_SELECT_RANDOM: return 12;
+    case DPMSG_COUPLE_GAME_RESULT: return 16;
+    case DPMSG_MENTAL_ANSWER: return 24;
+    case DPMSG_LAST_MENT: return 716;
+    case DPMSG_LAST_SELECT: return 12;
+    case DPMSG_VIEW_HISTORY: return 4004;
+    case DPMSG_SQ_HINT: return 104;
+    case DPMSG_SQ_ANSWER: return 104;
+    case DPMSG_SQ_STATE: return 8;
+    case DPMSG_SQ_SCORE: return 20;
+    case DPMSG_SQ_QUESTION: return 12;
+    case DPMSG_DROP_NUMBER: return 12;
+    case DPMSG_AE_SCORE: return 8;
+    case DPMSG_AE_DIRECTION: return 8;
+    case DPMSG_AE_ITEM: return 20;
+    case DPMSG_AE_POSITION: return 8;
+    case DPMSG_AE_STATE: return 8;
+    case DPMSG_EAT_STATE: return 12;
+    case DPMSG_EAT_SCORE: return 8;
+    case DPMSG_OCT_SCORE: return 8;
+    case DPMSG_OCT_HOLE: return 8;
+    case DPMSG_OCT_FRAME: return 8;
+    case DPMSG_OCT_HAMMER: return 8;
+    case DPMSG_OCT_HAMMER_POS: return 12;
+    case DPMSG_SW_DYNAMIC_STATE_SYNC: return 36;
+    case DPMSG_BL_CHAT: return 708;
+    case DPMSG_CAMERA_FRAME: return 9604;
+    case DPMSG_BL_EXPRESSION: return 8;
+    case DPMSG_CAMERA_YES: return 12;
+    case DPMSG_CAMERA_ONOFF: return 12;
+    default: return 0;
+  }
+}
+
+// The largest peer message (a webcam frame).
+constexpr std::uint32_t PEER_MESSAGE_MAX = 9604;
+
+#pragma pack(push, 1)
+
+// A message that is its type alone (game start, seat rejected).
+struct MSG_GENERIC {
+  DWORD dwType;
+};
+static_assert(sizeof(MSG_GENERIC) == 4);
+
+struct MSG_ROOM_CHAT {
+  DWORD dwType;
+  char szUserID[16];
+  std::int32_t iSex;
+  std::int32_t iIndex;
+  char szText[116];
+};
+static_assert(sizeof(MSG_ROOM_CHAT) == 144);
+
+struct MSG_OPP_LEAVE {
+  DWORD dwType;
+  char szUserID[16];
+};
+static_assert(sizeof(MSG_OPP_LEAVE) == 20);
+
+struct MSG_JOIN_PROFILE {
+  DWORD dwType;
+  std::int32_t iPlayerNo;
+  std::int32_t iFace;
+  std::int32_t iOne;
+  std::int32_t iUp;
+  std::int32_t iDown;
+  std::int32_t iAccessary;
+  std::int32_t iShoes;
+  char Name[9];
+  char ID[13];
+  char Age[7];
+  char Address[57];
+  char Height[7];
+  char Weight[7];
+  char Blood[5];
+  char Hobby[21];
+  char Special[21];
+  char Workplace[37];
+  char Job[37];
+  char Drink[37];
+  char Smoke[37];
+  char LikeStyle[37];
+  char DislikeStyle[37];
+  char Attitude[251];
+  std::int32_t iLevel;
+};
+static_assert(sizeof(MSG_JOIN_PROFILE) == 656);
+
+struct MSG_GAME_SYNC {
+  DWORD dwType;
+  std::int32_t iPlayerNo;
+  std::int32_t iStage;
+};
+static_assert(sizeof(MSG_GAME_SYNC) == 12);
+
+struct MSG_DELAY_SYNC {
+  DWORD dwType;
+  std::int32_t iStage;
+};
+static_assert(sizeof(MSG_DELAY_SYNC) == 8);
+
+#pragma pack(pop)
