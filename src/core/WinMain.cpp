@@ -103,6 +103,7 @@ void RegisterProbes() {
   platform::RegisterProbe("screenmode", [] { return std::to_string(SCREENMODE); });
   platform::RegisterProbe("active", [] { return std::to_string(g_bActive); });
   platform::RegisterProbe("pid", [] { return std::to_string(static_cast<long>(getpid())); });
+  CDirectPlay4::RegisterProbes();
 }
 
 }  // namespace

@@ -63,6 +63,10 @@ bool IsMainThread() {
   return pthread_equal(pthread_self(), g_mainThread) != 0;
 }
 
+void NoteMainThread() {
+  if (!g_haveMain.exchange(true)) g_mainThread = pthread_self();
+}
+
 int AddFdWatch(int fd, short events, std::function<void(short)> onReady) {
   const int id = g_nextId++;
   g_watches[id] = FdWatch{fd, events, std::move(onReady)};
@@ -92,7 +96,7 @@ void WakeMainThread() {
 }
 
 void PumpEvents(int timeoutMs) {
-  if (!g_haveMain.exchange(true)) g_mainThread = pthread_self();
+  NoteMainThread();
   // A hook or a descriptor callback that itself pumps must not run the hooks again.
   const bool nested = g_depth > 0;
   ++g_depth;

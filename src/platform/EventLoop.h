@@ -25,8 +25,9 @@ void WakeMainThread();
 // something to happen: a wake, a descriptor, or the poll interval of a polling hook.
 void PumpEvents(int timeoutMs);
 
-// The main thread's id is recorded by the first pump; true on it.
+// The main thread's id is recorded by the first pump or window class; true on it.
 bool IsMainThread();
+void NoteMainThread();
 
 void ResetEventLoop();
 

@@ -373,6 +373,7 @@ void DestroyRecursive(HWND hwnd) {
 using namespace platform;
 
 ATOM RegisterClassEx(const WNDCLASSEX* wc) {
+  NoteMainThread();
   if (!wc || !wc->lpszClassName || !wc->lpfnWndProc) return 0;
   const std::string key = Lower(wc->lpszClassName);
   if (g_classes.count(key)) return 0;
