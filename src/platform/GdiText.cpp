@@ -7,6 +7,7 @@
 #include <iconv.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -338,7 +339,13 @@ FaceFile ResolveFace(const std::string& faceCp949) {
     auto it = matched.find(LowerAscii(name));
     if (it != matched.end()) return it->second;
     FaceFile result{gothic, false};
-    if (FcInit()) {
+    static const bool fcReady = [] {
+      if (!FcInit()) return false;
+      // Fontconfig's own set-up is freed only by FcFini.
+      std::atexit(FcFini);
+      return true;
+    }();
+    if (fcReady) {
       const std::string utf8 = Cp949ToUtf8(name);
       FcPattern* pat = FcPatternCreate();
       FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(utf8.c_str()));
