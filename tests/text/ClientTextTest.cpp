@@ -7,7 +7,6 @@
 #include "../program/ClientProcess.h"
 #include "common/LocalGameServer.h"
 #include "platform/Clock.h"
-#include "platform/Text.h"
 
 namespace {
 
@@ -33,7 +32,7 @@ TEST(ClientText, AServerNoticeIsDrawnOnTheScreen) {
   ASSERT_TRUE(client.WaitProbe("screenmode", "18", 10000));
   for (int i = 0; i < 200 && server.OpenClientCount() == 0; ++i) Sleep(50);
   ASSERT_EQ(server.OpenClientCount(), 1);
-  ASSERT_TRUE(server.SendNotice("*", platform::Utf8ToCp949("점검 안내: 100% 보상 %s")));
+  ASSERT_TRUE(server.SendNotice("*", "점검 안내: 100% 보상 %s"));
   const std::string shot = client.Home() + "/notice.png";
   int reds = 0, outside = 0;
   for (int attempt = 0; attempt < 40 && reds == 0; ++attempt) {
