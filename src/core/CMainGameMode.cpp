@@ -363,5 +363,9 @@ void CMainGameMode::Main() {
 void CMainGameMode::DrawNotice() {
   static CTimer noticeTimer;
   if (!CS || CS->m_szNotice[0] == '\0') return;
+  IDirectDrawSurface4* target = g_pDD ? g_pDD->m_pBackSurface : nullptr;
+  if (SCREENMODE == ID_SCREENMODE_BOUNDLESSCHAT && g_pBoundlessChat && g_pBoundlessChat->pBackSurface2)
+    target = g_pBoundlessChat->pBackSurface2;
+  if (g_pDD) g_pDD->PrintTextTo(target, 30, 550, 12, RGB(255, 0, 0), "%s", CS->m_szNotice);
   if (noticeTimer.IsElapsed(10000)) CS->m_szNotice[0] = '\0';
 }

@@ -39,6 +39,45 @@ class CDirectDraw4 {
   // (when given) through 0..maximum.
   BOOL CheckInterval(DWORD* last, DWORD interval, short* counter, short maximum);
 
+  // GDI text (CDirectDraw4Text.cpp). Colours are COLORREF; a background colour of 0 sets none.
+  void DrawText(IDirectDrawSurface4* surface, int x, int y, const char* text, int height, int width, int bkMode,
+                COLORREF colour, COLORREF bkColour, const char* face);
+  void DrawText2(IDirectDrawSurface4* surface, int left, int top, int right, int bottom, const char* text, int height,
+                 int width, int bkMode, COLORREF colour, COLORREF bkColour, const char* face);
+  void InputDrawText(IDirectDrawSurface4* surface, int x, int y, const char* text, int height, int width, int bkMode,
+                     COLORREF colour, COLORREF bkColour, const char* face);
+  void InputDrawText2(IDirectDrawSurface4* surface, int left, int top, int right, int bottom, const char* text,
+                      int height, int width, int bkMode, COLORREF colour, COLORREF bkColour, const char* face);
+  void InputPasswordText(IDirectDrawSurface4* surface, int x, int y, const char* text, int height, int width,
+                         int bkMode, COLORREF colour, COLORREF bkColour, const char* face);
+  void DrawPasswordText(IDirectDrawSurface4* surface, int x, int y, const char* text, int height, int width,
+                        int bkMode, COLORREF colour, COLORREF bkColour, const char* face);
+  void DrawTextDC(HDC dc, int left, int top, int right, int bottom, const char* text, int height, int width,
+                  int bkMode, COLORREF colour, COLORREF bkColour);
+
+  // Printf-style text in "굴림체", height x height/2, transparent. Outside text (network, files,
+  // keyboard) goes through the literal forms below or as the argument of "%s", never as a format.
+  void PrintText(int x, int y, int height, COLORREF colour, const char* format, ...)
+      __attribute__((format(printf, 6, 7)));
+  void PrintTextTo(IDirectDrawSurface4* surface, int x, int y, int height, COLORREF colour, const char* format, ...)
+      __attribute__((format(printf, 7, 8)));
+  void PrintInputText(int x, int y, int height, COLORREF colour, const char* format, ...)
+      __attribute__((format(printf, 6, 7)));
+  void PrintText2(int left, int top, int right, int bottom, int height, COLORREF colour, const char* format, ...)
+      __attribute__((format(printf, 8, 9)));
+  void PrintText2To(IDirectDrawSurface4* surface, int left, int top, int right, int bottom, int height,
+                    COLORREF colour, const char* format, ...) __attribute__((format(printf, 9, 10)));
+  void PrintText2DC(HDC dc, int left, int top, int right, int bottom, int height, COLORREF colour,
+                    const char* format, ...) __attribute__((format(printf, 9, 10)));
+  void PrintTextLiteral(int x, int y, int height, COLORREF colour, const char* text);
+  void PrintTextToLiteral(IDirectDrawSurface4* surface, int x, int y, int height, COLORREF colour, const char* text);
+  void PrintInputTextLiteral(int x, int y, int height, COLORREF colour, const char* text);
+  void PrintText2Literal(int left, int top, int right, int bottom, int height, COLORREF colour, const char* text);
+  void PrintText2ToLiteral(IDirectDrawSurface4* surface, int left, int top, int right, int bottom, int height,
+                           COLORREF colour, const char* text);
+  void PrintText2DCLiteral(HDC dc, int left, int top, int right, int bottom, int height, COLORREF colour,
+                           const char* text);
+
   IDirectDraw4* m_pDD4;
   IDirectDrawSurface4* m_pPrimarySurface;
   IDirectDrawSurface4* m_pBackSurface;

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "common/BmpWriter.h"
+#include "common/FontWriter.h"
 #include "common/PicWriter.h"
 #include "common/PictureRecipe.h"
 #include "common/SoundRecipe.h"
@@ -85,6 +86,8 @@ class Builder {
       Pictures(file, rel);
     } else if (name.ends_with(".sounds")) {
       Sounds(file, rel);
+    } else if (name.ends_with(".bitmapfont")) {
+      BitmapFont(file, rel);
     } else {
       Fail(rel + ": no rule makes a data file from this source");
     }
@@ -137,6 +140,55 @@ class Builder {
         continue;
       }
       Commit(tmp, r.output);
+    }
+  }
+
+  // Lines "johab PATH", "hangul PATH" and "latin PATH" name the bitmap font's three files;
+  // '#' starts a note.
+  void BitmapFont(const fs::path& file, const std::string& rel) {
+    std::string text;
+    if (!ReadFile(file, text)) {
+      Fail(file.string() + ": cannot read");
+      return;
+    }
+    std::istringstream in(text);
+    int lineNo = 0;
+    for (std::string line; std::getline(in, line);) {
+      ++lineNo;
+      if (const auto hash = line.find('#'); hash != std::string::npos) line.erase(hash);
+      std::istringstream words(line);
+      std::string kind, output, extra;
+      if (!(words >> kind)) continue;
+      const std::string where = rel + ":" + std::to_string(lineNo);
+      if (!(words >> output) || (words >> extra)) {
+        Fail(where + ": expected a kind and one path");
+        continue;
+      }
+      std::vector<std::uint8_t> bytes;
+      std::string err;
+      bool made = false;
+      if (kind == "johab") {
+        bytes = MakeHanInfo();
+        made = true;
+      } else if (kind == "hangul") {
+        made = MakeHanFont(bytes, err);
+      } else if (kind == "latin") {
+        made = MakeEngFont(bytes, err);
+      } else {
+        Fail(where + ": unknown kind " + kind);
+        continue;
+      }
+      if (!made) {
+        Fail(where + ": " + err);
+        continue;
+      }
+      const std::string tmp = Claim(output);
+      if (tmp.empty()) continue;
+      if (!WriteBytes(tmp, bytes)) {
+        Fail(where + ": cannot write " + output);
+        continue;
+      }
+      Commit(tmp, output);
     }
   }
 

@@ -2,6 +2,7 @@
 //   NAME.skr.txt   a script as UTF-8 text   -> NAME.skr (CP949, CRLF line ends, scrambled)
 //   *.pics         picture recipes          -> the .pic and .bmp files they name
 //   README*, *.md  notes, skipped
+//   *.bitmapfont   the bitmap font files -> Han.Inf, Han.Fnt, Eng.Fnt as its lines name them
 // Every other file is an error, so a source nobody builds is noticed. Outputs keep the source's
 // folders. Files are rewritten only when their bytes change, and files an earlier build made that
 // no source makes any more are removed; nothing else in the output directory is touched.

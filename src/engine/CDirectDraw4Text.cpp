@@ -1,0 +1,236 @@
+// GDI text on the display's surfaces: one font per call, the blinking carets of the input lines
+// and the star rows of passwords.
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+#include "core/CLog.h"
+#include "engine/CDirectDraw4.h"
+#include "platform/Clock.h"
+#include "platform/GdiText.h"
+#include "platform/Text.h"
+
+namespace {
+
+constexpr std::size_t kWorkSize = 1000;
+constexpr UINT kWrapFormat = DT_WORDBREAK | DT_EDITCONTROL;
+const char kStars24[] = "************************";
+const char kStars21[] = "*********************";
+const char kPrintFace[] = "굴림체";
+
+// One per caret-drawing operation, shared by all its callers and never reset, so a caret keeps
+// its phase from one screen to the next.
+struct CaretState {
+  DWORD last = 0;
+  bool visible = false;
+};
+CaretState g_caretInputDrawText;
+CaretState g_caretInputDrawText2;
+CaretState g_caretPrintInputText;
+CaretState g_caretInputPasswordText;
+
+bool StepCaret(CaretState& state) {
+  const DWORD now = timeGetTime();
+  if (now - state.last > 300) {
+    state.visible = !state.visible;
+    state.last = now;
+  }
+  return state.visible;
+}
+
+// The working text: `text` cut on a character boundary so that the caret still fits, then "|"
+// while the caret shows.
+void WithCaret(char (&work)[kWorkSize], const char* text, bool caret) {
+  platform::CopyText(work, kWorkSize - 1, text ? text : "");
+  if (caret) std::strcat(work, "|");
+}
+
+// A formatted text, ending on a character boundary when the buffer cut it.
+void Format(char (&work)[kWorkSize], const char* format, va_list args) {
+  const int n = std::vsnprintf(work, kWorkSize, format ? format : "", args);
+  if (n < 0) {
+    work[0] = '\0';
+    return;
+  }
+  work[platform::BoundaryPrefix(std::string_view(work, std::strlen(work)), kWorkSize - 1)] = '\0';
+}
+
+// Takes the surface's context, makes the font, sets the colours and mode, runs `draw`, and gives
+// everything back.
+template <typename Draw>
+void WithFont(IDirectDrawSurface4* surface, int height, int width, int bkMode, COLORREF colour, COLORREF bkColour,
+              const char* face, const char* logLine, Draw draw) {
+  HDC dc = nullptr;
+  if (!surface || surface->GetDC(&dc) != DD_OK) {
+    g_Log.Write("%s", logLine);
+    return;
+  }
+  HFONT font = CreateFontA(height, width, 0, 0, FW_DONTCARE, FALSE, FALSE, FALSE, DEFAULT_CHARSET, 0, 0, 0, 0,
+                           face ? face : "");
+  HGDIOBJ old = SelectObject(dc, font);
+  SetTextColor(dc, colour);
+  if (bkColour != 0) SetBkColor(dc, bkColour);
+  SetBkMode(dc, bkMode);
+  draw(dc);
+  if (old) SelectObject(dc, old);
+  DeleteObject(font);
+  surface->ReleaseDC(dc);
+}
+
+void LineOn(IDirectDrawSurface4* surface, int x, int y, const char* text, std::size_t length, int height, int width,
+            int bkMode, COLORREF colour, COLORREF bkColour, const char* face, const char* logLine) {
+  WithFont(surface, height, width, bkMode, colour, bkColour, face, logLine,
+           [&](HDC dc) { TextOutA(dc, x, y, text, static_cast<int>(length)); });
+}
+
+void RectOn(IDirectDrawSurface4* surface, int left, int top, int right, int bottom, const char* text, int height,
+            int width, int bkMode, COLORREF colour, COLORREF bkColour, const char* face, const char* logLine) {
+  WithFont(surface, height, width, bkMode, colour, bkColour, face, logLine, [&](HDC dc) {
+    RECT r{left, top, right, bottom};
+    DrawTextA(dc, text, -1, &r, kWrapFormat);
+  });
+}
+
+}  // namespace
+
+void CDirectDraw4::DrawText(IDirectDrawSurface4* surface, int x, int y, const char* text, int height, int width,
+                            int bkMode, COLORREF colour, COLORREF bkColour, const char* face) {
+  const char* t = text ? text : "";
+  LineOn(surface, x, y, t, std::strlen(t), height, width, bkMode, colour, bkColour, face, "DrawText Get DC 실패");
+}
+
+void CDirectDraw4::DrawText2(IDirectDrawSurface4* surface, int left, int top, int right, int bottom, const char* text,
+                             int height, int width, int bkMode, COLORREF colour, COLORREF bkColour,
+                             const char* face) {
+  RectOn(surface, left, top, right, bottom, text ? text : "", height, width, bkMode, colour, bkColour, face,
+         "DrawText2 Get DC 실패");
+}
+
+void CDirectDraw4::InputDrawText(IDirectDrawSurface4* surface, int x, int y, const char* text, int height, int width,
+                                 int bkMode, COLORREF colour, COLORREF bkColour, const char* face) {
+  char work[kWorkSize];
+  WithCaret(work, text, StepCaret(g_caretInputDrawText));
+  LineOn(surface, x, y, work, std::strlen(work), height, width, bkMode, colour, bkColour, face,
+         "InputDrawText Get DC 실패");
+}
+
+void CDirectDraw4::InputDrawText2(IDirectDrawSurface4* surface, int left, int top, int right, int bottom,
+                                  const char* text, int height, int width, int bkMode, COLORREF colour,
+                                  COLORREF bkColour, const char* face) {
+  char work[kWorkSize];
+  WithCaret(work, text, StepCaret(g_caretInputDrawText2));
+  RectOn(surface, left, top, right, bottom, work, height, width, bkMode, colour, bkColour, face,
+         "InputDrawText2 Get DC 실패");
+}
+
+void CDirectDraw4::InputPasswordText(IDirectDrawSurface4* surface, int x, int y, const char* text, int height,
+                                     int width, int bkMode, COLORREF colour, COLORREF bkColour, const char* face) {
+  const bool caret = StepCaret(g_caretInputPasswordText);
+  const std::size_t n = std::strlen(text ? text : "");
+  char work[kWorkSize];
+  const std::size_t stars = n < sizeof kStars24 - 1 ? n : sizeof kStars24 - 1;
+  std::memcpy(work, kStars24, stars);
+  work[stars] = '\0';
+  if (caret) std::strcat(work, "|");
+  LineOn(surface, x, y, work, std::strlen(work), height, width, bkMode, colour, bkColour, face,
+         "InputPasswordText Get DC 실패");
+}
+
+void CDirectDraw4::DrawPasswordText(IDirectDrawSurface4* surface, int x, int y, const char* text, int height,
+                                    int width, int bkMode, COLORREF colour, COLORREF bkColour, const char* face) {
+  const std::size_t n = std::strlen(text ? text : "");
+  const std::size_t stars = n < sizeof kStars21 - 1 ? n : sizeof kStars21 - 1;
+  LineOn(surface, x, y, kStars21, stars, height, width, bkMode, colour, bkColour, face, "DrawPasswordText Get DC 실패");
+}
+
+void CDirectDraw4::DrawTextDC(HDC dc, int left, int top, int right, int bottom, const char* text, int height,
+                              int width, int bkMode, COLORREF colour, COLORREF bkColour) {
+  SetTextColor(dc, colour);
+  if (bkColour != 0) SetBkColor(dc, bkColour);
+  SetBkMode(dc, bkMode);
+  RECT r{left, top, right, bottom};
+  DrawTextA(dc, text ? text : "", -1, &r, kWrapFormat);
+}
+
+// --- Literal forms ------------------------------------------------------------------------------
+
+void CDirectDraw4::PrintTextLiteral(int x, int y, int height, COLORREF colour, const char* text) {
+  PrintTextToLiteral(m_pBackSurface, x, y, height, colour, text);
+}
+
+void CDirectDraw4::PrintTextToLiteral(IDirectDrawSurface4* surface, int x, int y, int height, COLORREF colour,
+                                      const char* text) {
+  char work[kWorkSize];
+  platform::CopyText(work, text ? text : "");
+  DrawText(surface, x, y, work, height, height / 2, TRANSPARENT, colour, 0, kPrintFace);
+}
+
+void CDirectDraw4::PrintInputTextLiteral(int x, int y, int height, COLORREF colour, const char* text) {
+  char work[kWorkSize];
+  WithCaret(work, text, StepCaret(g_caretPrintInputText));
+  DrawText(m_pBackSurface, x, y, work, height, height / 2, TRANSPARENT, colour, 0, kPrintFace);
+}
+
+void CDirectDraw4::PrintText2Literal(int left, int top, int right, int bottom, int height, COLORREF colour,
+                                     const char* text) {
+  PrintText2ToLiteral(m_pBackSurface, left, top, right, bottom, height, colour, text);
+}
+
+void CDirectDraw4::PrintText2ToLiteral(IDirectDrawSurface4* surface, int left, int top, int right, int bottom,
+                                       int height, COLORREF colour, const char* text) {
+  char work[kWorkSize];
+  platform::CopyText(work, text ? text : "");
+  DrawText2(surface, left, top, right, bottom, work, height, height / 2, TRANSPARENT, colour, 0, kPrintFace);
+}
+
+void CDirectDraw4::PrintText2DCLiteral(HDC dc, int left, int top, int right, int bottom, int height, COLORREF colour,
+                                       const char* text) {
+  char work[kWorkSize];
+  platform::CopyText(work, text ? text : "");
+  DrawTextDC(dc, left, top, right, bottom, work, height, height / 2, TRANSPARENT, colour, 0);
+}
+
+// --- Printf-style forms -------------------------------------------------------------------------
+
+#define TELLURIVAN_FORMAT_WORK(last)     \
+  char work[kWorkSize];                  \
+  va_list args;                          \
+  va_start(args, last);                  \
+  Format(work, format, args);            \
+  va_end(args)
+
+void CDirectDraw4::PrintText(int x, int y, int height, COLORREF colour, const char* format, ...) {
+  TELLURIVAN_FORMAT_WORK(format);
+  PrintTextToLiteral(m_pBackSurface, x, y, height, colour, work);
+}
+
+void CDirectDraw4::PrintTextTo(IDirectDrawSurface4* surface, int x, int y, int height, COLORREF colour,
+                               const char* format, ...) {
+  TELLURIVAN_FORMAT_WORK(format);
+  PrintTextToLiteral(surface, x, y, height, colour, work);
+}
+
+void CDirectDraw4::PrintInputText(int x, int y, int height, COLORREF colour, const char* format, ...) {
+  TELLURIVAN_FORMAT_WORK(format);
+  PrintInputTextLiteral(x, y, height, colour, work);
+}
+
+void CDirectDraw4::PrintText2(int left, int top, int right, int bottom, int height, COLORREF colour,
+                              const char* format, ...) {
+  TELLURIVAN_FORMAT_WORK(format);
+  PrintText2ToLiteral(m_pBackSurface, left, top, right, bottom, height, colour, work);
+}
+
+void CDirectDraw4::PrintText2To(IDirectDrawSurface4* surface, int left, int top, int right, int bottom, int height,
+                                COLORREF colour, const char* format, ...) {
+  TELLURIVAN_FORMAT_WORK(format);
+  PrintText2ToLiteral(surface, left, top, right, bottom, height, colour, work);
+}
+
+void CDirectDraw4::PrintText2DC(HDC dc, int left, int top, int right, int bottom, int height, COLORREF colour,
+                                const char* format, ...) {
+  TELLURIVAN_FORMAT_WORK(format);
+  PrintText2DCLiteral(dc, left, top, right, bottom, height, colour, work);
+}
+
+#undef TELLURIVAN_FORMAT_WORK
