@@ -1,5 +1,6 @@
 #include "platform/Capture.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <string>
@@ -130,7 +131,13 @@ std::unique_ptr<CaptureSource> OpenCaptureSource(int index) {
   const std::string camera = Setting("camera");
   if (camera == "synthetic") return std::make_unique<SyntheticCamera>();
   if (camera == "none") return nullptr;
-  return V4l2Camera::Open(index);
+  std::unique_ptr<CaptureSource> device = V4l2Camera::Open(index);
+  static bool told = false;
+  if (!device && !told) {
+    told = true;
+    std::fprintf(stderr, "tellurivan: no camera at /dev/video%d; running without a camera\n", index);
+  }
+  return device;
 }
 
 bool CaptureDriverAvailable(int index) {
