@@ -175,8 +175,10 @@ TEST_F(RoomTest, HostBuildsTheSlotTableAndRejectsIllegalSeats) {
   // The sync timer repeats the rejection.
   const int before = nodes[3]->CountOfType(DPMSG_ERROR_SAME_PLAYER);
   CDirectPlay4::SyncTimerProc(nullptr, WM_TIMER, ID_SYNC_TIMER, 0);
-  ASSERT_TRUE(PumpUntil([&] { return nodes[3]->CountOfType(DPMSG_ERROR_SAME_PLAYER) > before; }));
-  EXPECT_GE(nodes[0]->CountOfType(DPMSG_GAME_SYNC), 1);  // and the stage is re-announced
+  // Both go out at once but reach different peers, in either order.
+  ASSERT_TRUE(PumpUntil([&] {
+    return nodes[3]->CountOfType(DPMSG_ERROR_SAME_PLAYER) > before && nodes[0]->CountOfType(DPMSG_GAME_SYNC) >= 1;
+  }));
 
   const std::string log = Log();
   EXPECT_TRUE(HasLine(log, "EnumPlayersForDPID - his_index에 범위를 넘는 값이 들어왔습니다 : 남4번 m4"));

@@ -214,7 +214,9 @@ TEST(BitmapFontFiles, TheJohabTableFollowsTheSyllableOrder) {
     const CFont::Parts p = CFont::Split(code);
     ASSERT_GT(p.initial, 0) << i;
     ASSERT_GT(p.medial, 0) << i;
-    if (i > 0) ASSERT_GT(code, entry(i - 1)) << i;  // KS X 1001 order is the syllables' order
+    if (i > 0) {
+      ASSERT_GT(code, entry(i - 1)) << i;  // KS X 1001 order is the syllables' order
+    }
   }
   EXPECT_EQ(tools::JohabOfSyllable(U'힣'), 0xD3BD);
   EXPECT_EQ(tools::JohabOfSyllable(U'A'), 0);
