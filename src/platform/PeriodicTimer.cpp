@@ -14,6 +14,7 @@ namespace {
 struct Timer {
   UINT id = 0;
   UINT delay = 0;
+  DWORD firstDue = 0;  // read when the timer is made, not when its thread first runs
   bool periodic = false;
   LPTIMECALLBACK proc = nullptr;
   DWORD_PTR user = 0;
@@ -30,7 +31,7 @@ UINT g_nextId = 1;
 
 // Thread of one timer: waits on the platform clock and calls back until killed.
 void Run(std::shared_ptr<Timer> t) {
-  DWORD due = timeGetTime() + t->delay;
+  DWORD due = t->firstDue;
   std::unique_lock<std::mutex> lock(t->mutex);
   while (!t->killed) {
     const DWORD now = timeGetTime();
@@ -57,6 +58,7 @@ MMRESULT timeSetEvent(UINT delay, UINT resolution, LPTIMECALLBACK proc, DWORD_PT
   if (delay == 0 || delay > 1000000 || !proc) return 0;
   auto t = std::make_shared<Timer>();
   t->delay = delay;
+  t->firstDue = timeGetTime() + delay;
   t->periodic = (flags & TIME_PERIODIC) != 0;
   t->proc = proc;
   t->user = user;
