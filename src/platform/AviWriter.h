@@ -17,7 +17,7 @@ class AviWriter {
   AviWriter& operator=(const AviWriter&) = delete;
 
   // Starts `path` (a real path) for frames of `width` x `height` that last `scale` / `rate`
-  // seconds each.
+  // seconds each (at most 1000 frames a second: the container keeps no finer rate).
   bool Open(const std::string& path, int width, int height, std::uint32_t scale, std::uint32_t rate);
   // One frame: width*height*3 bytes of R, G, B, top row first.
   bool WriteFrame(const std::uint8_t* rgb);
