@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "common/BmpWriter.h"
+#include "common/MovieRecipe.h"
 #include "common/FontWriter.h"
 #include "common/PicWriter.h"
 #include "common/PictureRecipe.h"
@@ -84,6 +85,8 @@ class Builder {
       ScriptSource(file, rel.substr(0, rel.size() - 4));
     } else if (name.ends_with(".pics")) {
       Pictures(file, rel);
+    } else if (name.ends_with(".movie")) {
+      Movies(file, rel);
     } else if (name.ends_with(".sounds")) {
       Sounds(file, rel);
     } else if (name.ends_with(".bitmapfont")) {
@@ -189,6 +192,28 @@ class Builder {
         continue;
       }
       Commit(tmp, output);
+    }
+  }
+
+  void Movies(const fs::path& file, const std::string& rel) {
+    std::string text;
+    if (!ReadFile(file, text)) {
+      Fail(file.string() + ": cannot read");
+      return;
+    }
+    std::vector<MovieRecipe> recipes;
+    if (!ParseMovieRecipes(text, rel, recipes, m_errors)) return;
+    for (const auto& r : recipes) {
+      const std::string tmp = Claim(r.output);
+      if (tmp.empty()) continue;
+      std::string err;
+      if (!WriteMovie(tmp, r, err)) {
+        std::error_code ec;
+        fs::remove(tmp, ec);
+        Fail(err);
+        continue;
+      }
+      Commit(tmp, r.output);
     }
   }
 
