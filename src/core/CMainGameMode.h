@@ -5,9 +5,11 @@
 #include <cstdint>
 
 #include "core/CTimer.h"
+#include "engine/CAviSurface.h"
 #include "platform/Win32.h"
 
 class CBitmap;
+class CWavePrimary;
 
 class CMainGameMode {
  public:
@@ -39,6 +41,9 @@ class CMainGameMode {
   void StartMode();
   void InitializeStartResource();
   void DeleteStartResource();
+  void DrawLogoAni();
+  void StaffShow();
+  void DrawProgressBar(IDirectDrawSurface4* surface, int step, int total, int x, int y);
 
   // Loser screen.
   void LoadLoserResource();
@@ -48,8 +53,42 @@ class CMainGameMode {
   std::uint8_t m_bProgressBarLoaded = 0;
   CBitmap* m_pProgressBar = nullptr;
 
+  // Opening movie and start screen.
+  CAviSurface m_AviSurface;
+  std::uint8_t m_bMovieStarted = 0;
+  CBitmap* m_pLogoAni = nullptr;
+  CBitmap* m_pStaff = nullptr;
+  CWavePrimary* m_pClickSound = nullptr;
+  CWavePrimary* m_pMoveSound = nullptr;
+  RECT m_rcButton[5][3] = {};
+  POINT m_ptButton[5] = {};
+  std::int32_t m_iStartState = 1;
+  std::uint8_t m_bButtonHover[5] = {};
+  CTimer m_LogoDelay;
+  std::uint8_t m_bLogoOn = 0;
+  std::int32_t m_iStaffPage = 0;
+  std::int32_t m_iDots = 0;
+  std::int32_t m_iLogoFrame = 0;
+  DWORD m_dwLogoNow = 0;
+  DWORD m_dwLogoLast = 0;
+  DWORD m_dwLogoInterval = 150;
+
  private:
   void RunSingleGame(bool duringQuiz);
+  void ResetAllScreens();
+  bool StaffPageStep(int page);
+
+  // Which batches are loaded, so that a batch asked for twice is not loaded over itself.
+  bool m_bBatchLoaded[9] = {};
+  bool m_bStartModeLogged = false;
+  // The staff pages' own state, kept for the whole run.
+  struct StaffPageState {
+    int phase = 0;
+    bool secondHalf = false;
+    int counter = 0;
+    bool held = false;
+  };
+  StaffPageState m_Staff[10];
 };
 
 // The modes whose screens draw on the visible surface themselves: the main loop does not flip.

@@ -26,7 +26,6 @@ struct AVIFRAMEFORMAT {
   DWORD bV4BlueMask;
   DWORD bV4AlphaMask;
 };
-enum : DWORD { BI_RGB = 0, BI_BITFIELDS = 3 };
 
 class CAviSurface {
  public:

@@ -21,36 +21,6 @@ enum : UINT {
   WM_CAP_GRAB_FRAME_NOSTOP = WM_CAP_START + 61,
 };
 
-// Guarded: the video player's header may declare the same Win32 record.
-#ifndef TELLURIVAN_BITMAPINFOHEADER
-#define TELLURIVAN_BITMAPINFOHEADER
-enum : DWORD { BI_RGB = 0 };
-struct BITMAPINFOHEADER {
-  DWORD biSize;
-  LONG biWidth;
-  LONG biHeight;
-  WORD biPlanes;
-  WORD biBitCount;
-  DWORD biCompression;
-  DWORD biSizeImage;
-  LONG biXPelsPerMeter;
-  LONG biYPelsPerMeter;
-  DWORD biClrUsed;
-  DWORD biClrImportant;
-};
-static_assert(sizeof(BITMAPINFOHEADER) == 40);
-struct RGBQUAD {
-  BYTE rgbBlue;
-  BYTE rgbGreen;
-  BYTE rgbRed;
-  BYTE rgbReserved;
-};
-struct BITMAPINFO {
-  BITMAPINFOHEADER bmiHeader;
-  RGBQUAD bmiColors[1];
-};
-static_assert(sizeof(BITMAPINFO) == 44);
-#endif
 
 HWND capCreateCaptureWindow(const char* name, DWORD style, int x, int y, int width, int height, HWND parent, int id);
 
