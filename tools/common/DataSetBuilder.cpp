@@ -11,6 +11,8 @@
 #include "common/PicWriter.h"
 #include "common/PictureRecipe.h"
 #include "common/SkrWriter.h"
+#include "common/SoundRecipe.h"
+#include "common/WavWriter.h"
 #include "platform/Text.h"
 
 namespace fs = std::filesystem;
@@ -81,6 +83,8 @@ class Builder {
       ScriptSource(file, rel.substr(0, rel.size() - 4));
     } else if (name.ends_with(".pics")) {
       Pictures(file, rel);
+    } else if (name.ends_with(".sounds")) {
+      Sounds(file, rel);
     } else {
       Fail(rel + ": no rule makes a data file from this source");
     }
@@ -127,6 +131,27 @@ class Builder {
       const bool bmp = r.output.ends_with(".bmp");
       const DataSetWriters::PictureWriter write = bmp ? m_writers.bmp : m_writers.pic;
       if (!write || !write(tmp, r.width, r.height, rgb)) {
+        std::error_code ec;
+        fs::remove(tmp, ec);
+        Fail(r.where + ": cannot write " + r.output);
+        continue;
+      }
+      Commit(tmp, r.output);
+    }
+  }
+
+  void Sounds(const fs::path& file, const std::string& rel) {
+    std::string text;
+    if (!ReadFile(file, text)) {
+      Fail(file.string() + ": cannot read");
+      return;
+    }
+    std::vector<SoundRecipe> recipes;
+    if (!ParseSoundRecipes(text, rel, recipes, m_errors)) return;
+    for (const auto& r : recipes) {
+      const std::string tmp = Claim(r.output);
+      if (tmp.empty()) continue;
+      if (!WriteWav(tmp, WavFormat{}, r.samples)) {
         std::error_code ec;
         fs::remove(tmp, ec);
         Fail(r.where + ": cannot write " + r.output);

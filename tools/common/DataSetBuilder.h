@@ -1,6 +1,7 @@
 // Builds the client's data directory from the sources in data/:
 //   NAME.skr.txt   a script as UTF-8 text   -> NAME.skr (CP949, CRLF line ends, scrambled)
 //   *.pics         picture recipes          -> the .pic and .bmp files they name
+//   *.sounds       sound recipes            -> the .wav files they name
 //   README*, *.md  notes, skipped
 // Every other file is an error, so a source nobody builds is noticed. Outputs keep the source's
 // folders. Files are rewritten only when their bytes change, and files an earlier build made that
