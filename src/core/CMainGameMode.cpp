@@ -13,6 +13,7 @@
 #include "core/CCursor.h"
 #include "core/CSea.h"
 #include "core/CWatch.h"
+#include "engine/CBitmap.h"
 #include "engine/CDMusic.h"
 #include "engine/CDirectDraw4.h"
 #include "engine/CDirectInput.h"
@@ -107,9 +108,56 @@ bool IsDirectXTooOld(DWORD version, DWORD revision) {
 }
 
 
-void CMainGameMode::LoadLoserResource() {}
-void CMainGameMode::DeleteLoserResource() {}
-bool CMainGameMode::DisplayLoser() { return true; }
+namespace {
+
+// The loser screen's period, shared by every caller for the whole run.
+CTimer& LoserTimer() {
+  static CTimer timer;
+  return timer;
+}
+
+}  // namespace
+
+void CMainGameMode::LoadLoserResource() {
+  g_Log.Write(" ## CMainGameMode : LoadLoserResource  - start ##");
+  delete m_pLoserBack;
+  delete m_pLoser;
+  m_pLoserBack = new CBitmap(g_pDD ? g_pDD->m_pDD4 : nullptr, "Images\\Lsgm\\Background.pic");
+  m_pLoser = new CBitmap(g_pDD ? g_pDD->m_pDD4 : nullptr, "Images\\loser1.pic");
+  m_pLoser->SetColorKey(RGB(0, 0, 255));
+  // A period an earlier showing left open would otherwise end this one before it is drawn.
+  LoserTimer().Reset();
+  g_Log.Write(" ## CMainGameMode : LoadLoserResource - end ##");
+}
+
+void CMainGameMode::UnLoadLoserResource() {
+  g_Log.Write(" ### CMainGameMode : UnLoadLoserResource  - start ###");
+  delete m_pLoserBack;
+  m_pLoserBack = nullptr;
+  delete m_pLoser;
+  m_pLoser = nullptr;
+  g_Log.Write(" ### CMainGameMode : UnLoadLoserResource - end ###");
+}
+
+void CMainGameMode::DeleteLoserResource() { UnLoadLoserResource(); }
+
+bool CMainGameMode::DisplayLoser() {
+  if (LoserTimer().IsElapsed(3000)) return true;
+  IDirectDrawSurface4* primary = g_pDD ? g_pDD->m_pPrimarySurface : nullptr;
+  // Drawn only while the pictures are loaded; the period runs all the same.
+  if (m_pLoserBack) {
+    m_pLoserBack->SetRect(0, 0, 800, 600);
+    m_pLoserBack->DirectDrawDest(0, 0, primary, FALSE);
+  }
+  if (m_pLoser) {
+    m_pLoser->SetColorKey(RGB(0, 0, 255));
+    m_pLoser->SetRect(0, 0, 707, 435);
+    m_pLoser->DirectDrawDest(45, 104, primary, TRUE);
+    m_pLoser->SetRect(0, 435, 370, 26);
+    m_pLoser->DirectDrawDest(210, 534, primary, TRUE);
+  }
+  return false;
+}
 
 void CMainGameMode::RunSingleGame(bool duringQuiz) {
   if (!duringQuiz) g_Log.WriteIfChanged("Starting ID_SCREENMODE_Alone_Couple");

@@ -47,11 +47,16 @@ class CMainGameMode {
 
   // Loser screen.
   void LoadLoserResource();
+  void UnLoadLoserResource();
+  // The same as UnLoadLoserResource.
   void DeleteLoserResource();
+  // Draws the loser screen on the visible surface; true once its 3 seconds are over.
   bool DisplayLoser();
 
   std::uint8_t m_bProgressBarLoaded = 0;
   CBitmap* m_pProgressBar = nullptr;
+  CBitmap* m_pLoserBack = nullptr;  // "Images\Lsgm\Background.pic", 800x600
+  CBitmap* m_pLoser = nullptr;      // "Images\loser1.pic": the picture (0,0)-(707,435), the caption below
 
   // Opening movie and start screen.
   CAviSurface m_AviSurface;

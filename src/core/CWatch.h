@@ -4,6 +4,9 @@
 
 #include "platform/Win32.h"
 
+class CBitmap;
+class CWavePrimary;
+
 class CWatch {
  public:
   CWatch();
@@ -16,4 +19,8 @@ class CWatch {
   void Draw(int x, int y, DWORD elapsed, DWORD limit, int active);
   // keep 0 stops the tick loop; any other value does nothing.
   void Stop(int keep);
+
+  CBitmap* m_pWatch = nullptr;        // "Images\Watch\AllWatch.pic": 180x180 faces, top to bottom
+  CWavePrimary* m_pTick = nullptr;    // "Sounds\Clock\Clock2.wav"
+  CWavePrimary* m_pRing = nullptr;    // "Sounds\Clock\Ttarurung.wav"
 };

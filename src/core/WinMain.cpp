@@ -61,6 +61,7 @@
 #include "platform/DirectXSetup.h"
 #include "platform/EventLoop.h"
 #include "platform/Instance.h"
+#include "platform/Shell.h"
 #include "platform/Video.h"
 #include "platform/Window.h"
 
@@ -103,6 +104,7 @@ void RegisterProbes() {
   platform::RegisterProbe("screenmode", [] { return std::to_string(SCREENMODE); });
   platform::RegisterProbe("active", [] { return std::to_string(g_bActive); });
   platform::RegisterProbe("pid", [] { return std::to_string(static_cast<long>(getpid())); });
+  platform::RegisterProbe("shell", [] { return platform::LastShellOpen(); });
   CDirectPlay4::RegisterProbes();
 }
 
@@ -298,6 +300,9 @@ int WinMain(HINSTANCE instance, HINSTANCE, const char*, int) {
   g_hWnd = CreateWindowEx(WS_EX_APPWINDOW, kClassName, kClassName, WS_POPUP | WS_VISIBLE, 0, 0,
                           GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), nullptr, 0, instance, nullptr);
   g_hInstance = instance;
+  // Scripted tests reach the client from here on, also while start-up shows a notice.
+  RegisterProbes();
+  platform::StartAutomation();
 
   // Webcam probe: only capture driver 0 is tried here.
   HWND capture = capCreateCaptureWindow("VereduZado", WS_CHILD | WS_VISIBLE, 0, 0, 160, 120, g_hWnd, 0);
@@ -384,9 +389,6 @@ int WinMain(HINSTANCE instance, HINSTANCE, const char*, int) {
   g_pMainGameMode->LoadClassResource1();
   SCREENMODE = ID_SCREENMODE_OPENINGAVI;
   CS->Connect(g_hWnd);
-
-  RegisterProbes();
-  platform::StartAutomation();
 
   const int code = RunMainLoop();
 

@@ -16,7 +16,13 @@ namespace {
 std::mutex g_mutex;
 bool g_record = false;
 std::vector<std::string> g_opens;
+std::string g_last;
 }  // namespace
+
+std::string LastShellOpen() {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  return g_last;
+}
 
 void RecordShellOpens(bool on) {
   std::lock_guard<std::mutex> lock(g_mutex);
@@ -37,6 +43,7 @@ std::intptr_t ShellExecute(HWND, const char* verb, const char* file, const char*
   const std::string target = platform::Cp949ToUtf8(file);
   {
     std::lock_guard<std::mutex> lock(platform::g_mutex);
+    platform::g_last = target;
     if (platform::g_record) {
       platform::g_opens.push_back(target);
       return 42;

@@ -16,5 +16,7 @@ namespace platform {
 // Tests: while recording is on, nothing is started and each request is kept.
 void RecordShellOpens(bool on);
 std::vector<std::string> RecordedShellOpens();
+// The last address the shell was asked to open (UTF-8), recorded or not.
+std::string LastShellOpen();
 
 }  // namespace platform

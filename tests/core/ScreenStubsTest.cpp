@@ -44,6 +44,7 @@
 #include "meeting/SpeedQuiz.h"
 #include "net/CDirectPlay4.h"
 #include "net/CPlayer_info.h"
+#include "platform/Window.h"
 
 namespace {
 
@@ -71,7 +72,12 @@ TEST(ScreenStubs, EveryObjectIsMadeAndDeletedOnce) {
       MakeAndDelete<CCursor>(),          MakeAndDelete<CCamera>(),           MakeAndDelete<CFont>(),
       MakeAndDelete<CPlayer_info>(),     MakeAndDelete<CDirectPlay4>(),
   };
+  // Objects that load pictures or sounds report the files this test has not got; the boxes
+  // answer at once instead of waiting for a click.
+  platform::RecordMessageBoxes(true);
   for (const auto& makeAndDelete : cases) makeAndDelete();
+  platform::ClearRecordedMessageBoxes();
+  platform::RecordMessageBoxes(false);
 }
 
 // The dispatcher waits on these answers; until the screens are filled in they must let it move on.

@@ -1,6 +1,8 @@
 // The client in this process, driven by automation commands as a test would through the socket.
 #include <gtest/gtest.h>
 
+#include "../LiveClient.h"
+
 #include <cstdlib>
 #include <string>
 
@@ -16,44 +18,6 @@
 #include "platform/Window.h"
 
 namespace {
-
-class LiveClient : public ::testing::Test {
- protected:
-  void SetUp() override {
-    dir_ = ::testing::TempDir() + "cursor" + std::to_string(::getpid());
-    ASSERT_EQ(std::system(("rm -rf '" + dir_ + "' && cp -r '" TELLURIVAN_DATA_DIR "' '" + dir_ + "'").c_str()), 0);
-    platform::SetDataDirectory(dir_);
-    setenv("XDG_CONFIG_HOME", (dir_ + "/config").c_str(), 1);
-    platform::RecordMessageBoxes(true);
-  }
-  void TearDown() override {
-    platform::RecordMessageBoxes(false);
-    platform::SetDataDirectory("");
-    std::system(("rm -rf '" + dir_ + "'").c_str());
-  }
-  // Runs the client; `step` is called on every pump with the pump's number and returns false to
-  // close the client.
-  static void Run(bool (*step)(int)) {
-    static bool (*s)(int);
-    static int n;
-    static bool closing;
-    s = step;
-    n = 0;
-    closing = false;
-    const int hook = platform::AddPumpHook(
-        [] {
-          if (!g_pMainGameMode || closing) return;
-          if (!s(n++)) {
-            closing = true;
-            platform::InjectClose();
-          }
-        },
-        false);
-    EXPECT_EQ(WinMain(reinterpret_cast<HINSTANCE>(1), nullptr, "", 1), 0);
-    platform::RemovePumpHook(hook);
-  }
-  std::string dir_;
-};
 
 // Red, green and blue of a screen pixel, whatever the layout.
 void Rgb(int x, int y, int* r, int* g, int* b) {

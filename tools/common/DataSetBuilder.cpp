@@ -9,6 +9,7 @@
 
 #include "common/BmpWriter.h"
 #include "common/MovieRecipe.h"
+#include "common/MusicRecipe.h"
 #include "common/FontWriter.h"
 #include "common/PicWriter.h"
 #include "common/PictureRecipe.h"
@@ -89,6 +90,8 @@ class Builder {
       Movies(file, rel);
     } else if (name.ends_with(".sounds")) {
       Sounds(file, rel);
+    } else if (name.ends_with(".music")) {
+      Music(file, rel);
     } else if (name.ends_with(".bitmapfont")) {
       BitmapFont(file, rel);
     } else {
@@ -223,16 +226,37 @@ class Builder {
       Fail(file.string() + ": cannot read");
       return;
     }
-    std::vector<SoundOutput> sounds;
-    if (!BuildSoundRecipes(text, rel, sounds, m_errors)) return;
-    for (const auto& s : sounds) {
-      const std::string tmp = Claim(s.output);
+    std::vector<SoundRecipe> recipes;
+    if (!ParseSoundRecipes(text, rel, recipes, m_errors)) return;
+    for (const auto& r : recipes) {
+      const std::string tmp = Claim(r.output);
       if (tmp.empty()) continue;
-      if (!WriteFileBytes(tmp, s.bytes)) {
-        Fail(s.where + ": cannot write " + s.output);
+      if (!WriteWav(tmp, WavFormat{}, r.samples)) {
+        std::error_code ec;
+        fs::remove(tmp, ec);
+        Fail(r.where + ": cannot write " + r.output);
         continue;
       }
-      Commit(tmp, s.output);
+      Commit(tmp, r.output);
+    }
+  }
+
+  void Music(const fs::path& file, const std::string& rel) {
+    std::string text;
+    if (!ReadFile(file, text)) {
+      Fail(file.string() + ": cannot read");
+      return;
+    }
+    std::vector<MusicOutput> tracks;
+    if (!BuildMusicRecipes(text, rel, tracks, m_errors)) return;
+    for (const auto& t : tracks) {
+      const std::string tmp = Claim(t.output);
+      if (tmp.empty()) continue;
+      if (!WriteFileBytes(tmp, t.bytes)) {
+        Fail(t.where + ": cannot write " + t.output);
+        continue;
+      }
+      Commit(tmp, t.output);
     }
   }
 

@@ -2,6 +2,8 @@
 //   NAME.skr.txt   a script as UTF-8 text   -> NAME.skr (CP949, CRLF line ends, scrambled)
 //   *.pics         picture recipes          -> the .pic and .bmp files they name
 //   *.movie        movie recipes            -> the .avi files they name
+//   *.sounds       sound recipes            -> the .wav files they name
+//   *.music        music recipes            -> the .mid files they name
 //   README*, *.md  notes, skipped
 //   *.bitmapfont   the bitmap font files -> Han.Inf, Han.Fnt, Eng.Fnt as its lines name them
 // Every other file is an error, so a source nobody builds is noticed. Outputs keep the source's

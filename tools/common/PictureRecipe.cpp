@@ -58,6 +58,22 @@ bool ParseColour(const std::vector<std::string>& a, std::size_t from, Rgb& out) 
   return true;
 }
 
+// True when no sizes are given or they add up to `total`.
+bool SumsTo(const std::vector<int>& sizes, int total) {
+  if (sizes.empty()) return true;
+  long long sum = 0;
+  for (int v : sizes) sum += v;
+  return sum == total;
+}
+
+// Start of column or row `i` (0 to count): explicit sizes or an equal division.
+int Edge(const std::vector<int>& sizes, int count, int total, int i) {
+  if (sizes.empty()) return total / count * i;
+  int at = 0;
+  for (int k = 0; k < i; ++k) at += sizes[static_cast<std::size_t>(k)];
+  return at;
+}
+
 // UTF-8 to CP949; false when a character has no CP949 form.
 bool ToCp949(std::string_view utf8, std::string& out) {
   out = platform::Utf8ToCp949(utf8);
@@ -156,8 +172,11 @@ bool ParsePictureRecipes(std::string_view text, const std::string& sourceName, s
     const int line = std::stoi(r.where.substr(r.where.rfind(':') + 1));
     if (!cur->hasSize) {
       fail(line, "picture without size");
-    } else if (r.width % r.columns != 0 || r.height % r.rows != 0) {
+    } else if ((r.columnWidths.empty() && r.width % r.columns != 0) ||
+               (r.rowHeights.empty() && r.height % r.rows != 0)) {
       fail(line, "size is not a whole number of cells");
+    } else if (!SumsTo(r.columnWidths, r.width) || !SumsTo(r.rowHeights, r.height)) {
+      fail(line, "columns or rows do not add up to the size");
     } else {
       r.cells.assign(static_cast<std::size_t>(r.columns) * r.rows, cur->base);
       bool ok = true;
@@ -223,6 +242,23 @@ bool ParsePictureRecipes(std::string_view text, const std::string& sourceName, s
     } else if (key == "grid") {
       if (a.size() != 3 || !ParseInt(a[1], 1, 256, r.columns) || !ParseInt(a[2], 1, 256, r.rows))
         fail(lineNo, "grid wants columns and rows 1-256");
+      r.columnWidths.clear();
+      r.rowHeights.clear();
+    } else if (key == "columns" || key == "rows") {
+      std::vector<int>& sizes = key == "columns" ? r.columnWidths : r.rowHeights;
+      sizes.clear();
+      bool ok = a.size() >= 2 && a.size() <= 257;
+      for (std::size_t i = 1; ok && i < a.size(); ++i) {
+        int v = 0;
+        ok = ParseInt(a[i], 1, 4096, v);
+        sizes.push_back(v);
+      }
+      if (!ok) {
+        sizes.clear();
+        fail(lineNo, key + " wants 1-256 sizes of 1-4096 pixels");
+      } else {
+        (key == "columns" ? r.columns : r.rows) = static_cast<int>(sizes.size());
+      }
     } else if (key == "background") {
       if (!ParseColour(a, 1, r.background)) fail(lineNo, "bad colour");
     } else if (key == "inset") {
@@ -254,11 +290,13 @@ bool RenderPicture(const PictureRecipe& r, std::vector<std::uint8_t>& rgb, std::
     for (int x = 0; x < r.width; ++x) put(x, y, r.background);
 
   static std::map<std::pair<bool, int>, std::unique_ptr<platform::GlyphRaster>> fonts;
-  const int cw = r.width / r.columns, ch = r.height / r.rows;
   for (int i = 0; i < static_cast<int>(r.cells.size()); ++i) {
     const CellStyle& s = r.cells[static_cast<std::size_t>(i)];
-    int x0 = (i % r.columns) * cw + r.inset, y0 = (i / r.columns) * ch + r.inset;
-    int x1 = (i % r.columns + 1) * cw - r.inset, y1 = (i / r.columns + 1) * ch - r.inset;
+    const int col = i % r.columns, row = i / r.columns;
+    int x0 = Edge(r.columnWidths, r.columns, r.width, col) + r.inset;
+    int y0 = Edge(r.rowHeights, r.rows, r.height, row) + r.inset;
+    int x1 = Edge(r.columnWidths, r.columns, r.width, col + 1) - r.inset;
+    int y1 = Edge(r.rowHeights, r.rows, r.height, row + 1) - r.inset;
     if (s.hasPlace) {
       x0 = std::min(s.x, r.width) + r.inset;
       y0 = std::min(s.y, r.height) + r.inset;

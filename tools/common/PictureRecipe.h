@@ -7,6 +7,8 @@
 //   [Images/start/button.pic]     output path inside the data directory ("\" or "/")
 //   size 300 60                   whole picture, in pixels (required)
 //   grid 3 1                      columns rows of equal cells, left to right, top to bottom
+//   columns 370 337               instead of grid's columns: their widths (summing to the width)
+//   rows 435 26                   instead of grid's rows: their heights (summing to the height)
 //   background 0 0 255            around the cells' boxes (default pure blue, the colour key)
 //   inset 2                       background margin inside each cell (default 0)
 //   fill 40 80 160                each cell's box ("none": background only)
@@ -53,6 +55,8 @@ struct PictureRecipe {
   std::string where;   // "file:line" of its header, for messages
   int width = 0, height = 0;
   int columns = 1, rows = 1;
+  // Unequal columns or rows when set (one entry per column or row); equal division otherwise.
+  std::vector<int> columnWidths, rowHeights;
   int inset = 0;
   Rgb background{0, 0, 255};
   std::vector<CellStyle> cells;  // columns*rows once parsed

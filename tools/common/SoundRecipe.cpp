@@ -1,173 +1,105 @@
 #include "common/SoundRecipe.h"
 
-#include <cctype>
-#include <cstdint>
 #include <sstream>
 
-#include "common/MidiWriter.h"
 #include "common/WavWriter.h"
 
 namespace tools {
 namespace {
 
-// "C4" -> 60, "C#4" -> 61, "Bb3" -> 58; -1 when it is no note.
-int NoteKey(const std::string& name) {
-  static const int base[7] = {9, 11, 0, 2, 4, 5, 7};  // A B C D E F G
-  if (name.size() < 2) return -1;
-  const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
-  if (letter < 'A' || letter > 'G') return -1;
-  int key = base[letter - 'A'];
-  std::size_t i = 1;
-  if (name[i] == '#') {
-    ++key;
-    ++i;
-  } else if (name[i] == 'b') {
-    --key;
-    ++i;
-  }
-  if (i >= name.size()) return -1;
-  int octave = 0;
-  for (; i < name.size(); ++i) {
-    if (!std::isdigit(static_cast<unsigned char>(name[i]))) return -1;
-    octave = octave * 10 + (name[i] - '0');
-  }
-  const int k = (octave + 1) * 12 + key;
-  return (k >= 0 && k <= 127) ? k : -1;
+std::vector<std::string> Words(std::string_view line) {
+  std::vector<std::string> words;
+  std::istringstream in{std::string(line)};
+  for (std::string w; in >> w;) words.push_back(w);
+  return words;
 }
 
-struct Pending {
-  std::string output, where;
-  bool midi = false;
-  std::vector<std::int16_t> samples;
-  MidiSong song;
-  int beat = 0;  // next beat, per the notes lines so far
-  std::vector<int> beats = std::vector<int>(16, 0);
-};
-
-bool Finish(Pending& p, std::vector<SoundOutput>& out, std::vector<std::string>& errors) {
-  if (p.output.empty()) return true;
-  SoundOutput o{p.output, p.where, {}};
-  if (p.midi) {
-    if (p.song.notes.empty()) {
-      errors.push_back(p.where + ": a track needs notes");
-      return false;
-    }
-    o.bytes = EncodeMidi(p.song);
-  } else {
-    if (p.samples.empty()) {
-      errors.push_back(p.where + ": a sound needs at least one tone");
-      return false;
-    }
-    o.bytes = EncodeWav(WavFormat{}, p.samples);
+bool ParseInt(const std::string& s, int lo, int hi, int& out) {
+  if (s.empty() || s.size() > 9) return false;
+  int v = 0;
+  for (char c : s) {
+    if (c < '0' || c > '9') return false;
+    v = v * 10 + (c - '0');
   }
-  out.push_back(std::move(o));
+  if (v < lo || v > hi) return false;
+  out = v;
   return true;
 }
 
+constexpr int kRate = 22050;
+// Longer sounds are certainly a typing slip.
+constexpr int kMaxMs = 60000;
+
 }  // namespace
 
-bool BuildSoundRecipes(std::string_view text, const std::string& sourceName, std::vector<SoundOutput>& out,
+bool ParseSoundRecipes(std::string_view text, const std::string& sourceName, std::vector<SoundRecipe>& out,
                        std::vector<std::string>& errors) {
-  const std::size_t before = errors.size();
-  std::istringstream in{std::string(text)};
-  Pending p;
+  const std::size_t errorsBefore = errors.size();
+  auto fail = [&](int line, const std::string& msg) {
+    errors.push_back(sourceName + ":" + std::to_string(line) + ": " + msg);
+  };
+  bool open = false;
+  auto finish = [&]() {
+    if (open && out.back().samples.empty()) {
+      errors.push_back(out.back().where + ": sound without pieces");
+      out.pop_back();
+    }
+    open = false;
+  };
   int lineNo = 0;
-  for (std::string line; std::getline(in, line);) {
+  std::istringstream in{std::string(text)};
+  for (std::string raw; std::getline(in, raw);) {
     ++lineNo;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    const std::string where = sourceName + ":" + std::to_string(lineNo);
-    std::istringstream words(line);
-    std::string cmd;
-    if (!(words >> cmd) || cmd[0] == '#') continue;
-    if (cmd.front() == '[') {
-      Finish(p, out, errors);
-      p = Pending{};
-      if (cmd.back() != ']' || cmd.size() < 3) {
-        errors.push_back(where + ": a header is [path]");
+    if (lineNo == 1 && raw.starts_with("\xEF\xBB\xBF")) raw.erase(0, 3);
+    const std::vector<std::string> a = Words(raw);
+    if (a.empty() || a[0].front() == '#') continue;
+    if (a[0].front() == '[') {
+      finish();
+      std::string path = raw.substr(raw.find('[') + 1);
+      const std::size_t close = path.rfind(']');
+      if (close == std::string::npos || a.size() != 1) {
+        fail(lineNo, "bad sound header");
         continue;
       }
-      p.output = cmd.substr(1, cmd.size() - 2);
-      for (char& c : p.output)
+      path.resize(close);
+      for (char& c : path)
         if (c == '\\') c = '/';
-      p.where = where;
-      p.midi = p.output.size() > 4 && p.output.compare(p.output.size() - 4, 4, ".mid") == 0;
-      const bool wav = p.output.size() > 4 && p.output.compare(p.output.size() - 4, 4, ".wav") == 0;
-      if (!p.midi && !wav) errors.push_back(where + ": a sound is a .wav or a .mid");
-      if (p.output.front() == '/' || ("/" + p.output + "/").find("/../") != std::string::npos)
-        errors.push_back(where + ": the path leaves the data directory");
+      if (path.size() <= 4 || !path.ends_with(".wav") || path.front() == '/' ||
+          ("/" + path + "/").find("/../") != std::string::npos || ("/" + path + "/").find("/./") != std::string::npos ||
+          path.find("//") != std::string::npos) {
+        fail(lineNo, "sound path must be a relative .wav path: " + path);
+        continue;
+      }
+      out.push_back({path, sourceName + ":" + std::to_string(lineNo), {}});
+      open = true;
       continue;
     }
-    if (p.output.empty()) {
-      errors.push_back(where + ": a setting before any [path]");
+    if (!open) {
+      fail(lineNo, "piece outside a sound");
       continue;
     }
-    if (!p.midi && (cmd == "tone" || cmd == "decay")) {
-      double hz = 0;
+    std::vector<std::int16_t>& samples = out.back().samples;
+    if (a[0] == "tone" || a[0] == "bell") {
+      int hz = 0, ms = 0, loud = 50;
+      if ((a.size() != 3 && a.size() != 4) || !ParseInt(a[1], 20, 11000, hz) || !ParseInt(a[2], 1, kMaxMs, ms) ||
+          (a.size() == 4 && !ParseInt(a[3], 1, 100, loud))) {
+        fail(lineNo, a[0] + " wants frequency 20-11000 Hz, length in ms and an optional loudness 1-100");
+        continue;
+      }
+      Append(samples, a[0] == "tone" ? SineTone(hz, ms, kRate, loud / 100.0) : DecayingTone(hz, ms, kRate, loud / 100.0));
+    } else if (a[0] == "silence") {
       int ms = 0;
-      if (!(words >> hz >> ms) || hz <= 0 || ms <= 0 || ms > 60000) {
-        errors.push_back(where + ": " + cmd + " HZ MS");
+      if (a.size() != 2 || !ParseInt(a[1], 1, kMaxMs, ms)) {
+        fail(lineNo, "silence wants a length in ms");
         continue;
       }
-      Append(p.samples, cmd == "tone" ? SineTone(hz, ms) : DecayingTone(hz, ms));
-    } else if (!p.midi && cmd == "silence") {
-      int ms = 0;
-      if (!(words >> ms) || ms <= 0 || ms > 60000) {
-        errors.push_back(where + ": silence MS");
-        continue;
-      }
-      Append(p.samples, Silence(ms));
-    } else if (p.midi && cmd == "tempo") {
-      int bpm = 0;
-      if (!(words >> bpm) || bpm < 20 || bpm > 300) {
-        errors.push_back(where + ": tempo 20-300");
-        continue;
-      }
-      p.song.microsecondsPerQuarter = 60000000 / bpm;
-    } else if (p.midi && cmd == "program") {
-      int channel = -1, program = -1;
-      if (!(words >> channel >> program) || channel < 0 || channel > 15 || program < 0 || program > 127) {
-        errors.push_back(where + ": program CHANNEL(0-15) PROGRAM(0-127)");
-        continue;
-      }
-      p.song.programs.emplace_back(channel, program);
-    } else if (p.midi && cmd == "notes") {
-      int channel = -1;
-      if (!(words >> channel) || channel < 0 || channel > 15) {
-        errors.push_back(where + ": notes CHANNEL NOTE...");
-        continue;
-      }
-      const int q = p.song.ticksPerQuarter;
-      for (std::string n; words >> n;) {
-        int& beat = p.beats[static_cast<std::size_t>(channel)];
-        if (n != "-") {
-          const int key = NoteKey(n);
-          if (key < 0) {
-            errors.push_back(where + ": not a note: " + n);
-            break;
-          }
-          p.song.notes.push_back(MidiNote{beat * q, q * 9 / 10, key, 90, channel});
-        }
-        ++beat;
-      }
-    } else if (p.midi && cmd == "repeat") {
-      int times = 0;
-      if (!(words >> times) || times < 1 || times > 64) {
-        errors.push_back(where + ": repeat 1-64");
-        continue;
-      }
-      const int length = SongLengthTicks(p.song);
-      const std::vector<MidiNote> once = p.song.notes;
-      for (int t = 1; t < times; ++t)
-        for (MidiNote n : once) {
-          n.start += t * length;
-          p.song.notes.push_back(n);
-        }
+      Append(samples, Silence(ms, kRate));
     } else {
-      errors.push_back(where + ": unknown setting " + cmd);
+      fail(lineNo, "unknown piece \"" + a[0] + "\"");
     }
   }
-  Finish(p, out, errors);
-  return errors.size() == before;
+  finish();
+  return errors.size() == errorsBefore;
 }
 
 }  // namespace tools

@@ -1,0 +1,199 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "../LiveClient.h"
+#include "core/CLog.h"
+#include "core/CMainGameMode.h"
+#include "engine/CDirectDraw4.h"
+#include "net/CMySocket2.h"
+#include "platform/Clock.h"
+#include "platform/Gdi.h"
+#include "platform/Shell.h"
+#include "platform/Surface.h"
+
+namespace {
+
+class StartScreen : public LiveClient {
+ protected:
+  void SetUp() override {
+    LiveClient::SetUp();
+    // Pauses of a second pass at once on the manual clock.
+    platform::UseManualClock(100000);
+    platform::RecordShellOpens(true);
+  }
+  void TearDown() override {
+    platform::RecordShellOpens(false);
+    platform::UseRealClock();
+    LiveClient::TearDown();
+  }
+};
+
+// Non-black pixels of one screen row from x0 on.
+int LitPixels(int x0, int y, int count) {
+  const platform::Surface* s = platform::ScreenSurface();
+  int lit = 0;
+  for (int x = x0; x < x0 + count; ++x) lit += s->PixelAt(x, y) != 0;
+  return lit;
+}
+
+TEST_F(StartScreen, ProgressBarFillsStepTimes213OverTotal) {
+  struct Row {
+    int step, total, lit;
+  };
+  static const Row rows[] = {{1, 3, 71}, {3, 3, 213}, {2, 4, 106}, {0, 4, 0}, {5, 3, 213}, {-1, 3, 0}};
+  static std::vector<int> lit;
+  lit.clear();
+  Run([](int) {
+    for (const Row& r : rows) {
+      g_pDD->FillSurface(g_pDD->m_pPrimarySurface, 0);
+      g_pMainGameMode->DrawProgressBar(g_pDD->m_pPrimarySurface, r.step, r.total, 272, 290);
+      lit.push_back(LitPixels(272 + 21, 290 + 7 + 5, 240));
+    }
+    // The frame: the 255x24 picture at the position.
+    g_pDD->FillSurface(g_pDD->m_pPrimarySurface, 0);
+    g_pMainGameMode->DrawProgressBar(g_pDD->m_pPrimarySurface, 0, 0, 272, 290);
+    lit.push_back(LitPixels(272, 290, 300));
+    return false;
+  });
+  ASSERT_EQ(lit.size(), std::size(rows) + 1);
+  for (std::size_t i = 0; i < std::size(rows); ++i) EXPECT_EQ(lit[i], rows[i].lit) << rows[i].step << "/" << rows[i].total;
+  EXPECT_EQ(lit.back(), 255);
+}
+
+TEST_F(StartScreen, ABatchAskedForTwiceIsNotLoadedOverItself) {
+  static int firstLit, secondLit;
+  Run([](int) {
+    g_pDD->FillSurface(g_pDD->m_pPrimarySurface, 0);
+    g_pMainGameMode->LoadClassResource2();
+    firstLit = LitPixels(272, 290, 255);
+    g_pDD->FillSurface(g_pDD->m_pPrimarySurface, 0);
+    g_pMainGameMode->LoadClassResource2();  // face selection's first frame after a meeting
+    secondLit = LitPixels(272, 290, 255);
+    g_pMainGameMode->UnloadClassResource12();
+    return false;
+  });
+  EXPECT_EQ(firstLit, 255);  // its progress bar showed
+  EXPECT_EQ(secondLit, 0);   // nothing was loaded again
+}
+
+TEST_F(StartScreen, HoverAreasGoToTheFirstButtonTested) {
+  struct Row {
+    int x, y, button;  // -1: none
+  };
+  static const Row rows[] = {
+      {266, 517, 0}, {395, 604, 0},  // sign-up's area reaches beyond its picture
+      {390, 520, 0},                 // inside login's too: sign-up is tested first
+      {396, 520, 1}, {505, 520, 1},  // login before the web page
+      {600, 560, 4}, {700, 465, 2},  // staff pages before quit
+      {700, 440, 3}, {10, 10, -1},
+  };
+  static std::vector<int> got;
+  got.clear();
+  Run([](int n) {
+    if (n == 0) {
+      SCREENMODE = ID_SCREENMODE_START;
+      return true;
+    }
+    const std::size_t i = static_cast<std::size_t>(n - 1);
+    if (i > 0 && i <= std::size(rows)) {
+      int hovered = -1;
+      for (int b = 0; b < 5; ++b)
+        if (g_pMainGameMode->m_bButtonHover[b]) hovered = b;
+      got.push_back(hovered);
+    }
+    if (i >= std::size(rows)) return false;
+    g_iMouseX = rows[i].x;
+    g_iMouseY = rows[i].y;
+    g_pMainGameMode->Main();
+    return true;
+  });
+  ASSERT_EQ(got.size(), std::size(rows));
+  for (std::size_t i = 0; i < std::size(rows); ++i) EXPECT_EQ(got[i], rows[i].button) << rows[i].x << "," << rows[i].y;
+}
+
+TEST_F(StartScreen, SignUpWaitsForTheConnectionThenOpensTheForm) {
+  static std::int16_t whileOffline, afterConnect;
+  Run([](int n) {
+    if (n == 0) {
+      SCREENMODE = ID_SCREENMODE_START;
+      CS->m_bConnected = 0;
+      g_iClickX = 300;
+      g_iClickY = 550;
+      g_pMainGameMode->Main();
+      whileOffline = SCREENMODE;
+      EXPECT_EQ(g_iClickX, 300);  // still pending
+      CS->m_bConnected = 1;
+      g_pMainGameMode->Main();
+      afterConnect = SCREENMODE;
+      EXPECT_EQ(g_iClickX, 0);
+    }
+    return false;
+  });
+  EXPECT_EQ(whileOffline, ID_SCREENMODE_START);
+  EXPECT_EQ(afterConnect, ID_SCREENMODE_PROFILE);
+}
+
+TEST_F(StartScreen, ButtonsLoginStaffWebAndQuit) {
+  static std::int16_t afterLogin;
+  static int staffState;
+  static bool minimised;
+  static std::uint8_t quit;
+  Run([](int n) {
+    if (n != 0) return false;
+    SCREENMODE = ID_SCREENMODE_START;
+    CS->m_bConnected = 1;
+    auto click = [](int x, int y) {
+      g_iClickX = x;
+      g_iClickY = y;
+      g_pMainGameMode->Main();
+    };
+    click(450, 550);
+    afterLogin = SCREENMODE;
+    SCREENMODE = ID_SCREENMODE_START;
+    click(650, 500);
+    staffState = g_pMainGameMode->m_iStartState;
+    click(10, 300);  // a click ends the staff pages
+    click(550, 530);
+    minimised = IsIconic(g_hWnd) != 0;
+    click(700, 420);
+    quit = g_bQuit;
+    g_bQuit = 0;
+    return false;
+  });
+  EXPECT_EQ(afterLogin, ID_SCREENMODE_ID_INPUT);
+  EXPECT_EQ(staffState, 2);
+  EXPECT_TRUE(minimised);
+  EXPECT_EQ(quit, 1);
+  const auto opens = platform::RecordedShellOpens();
+  ASSERT_EQ(opens.size(), 1u);
+  EXPECT_NE(opens[0].find("/game/shot.htm"), std::string::npos);
+}
+
+TEST_F(StartScreen, StaffPagesRunThroughAndHoldOnlyOnce) {
+  static int frames;
+  static DWORD firstRun, secondRun;
+  Run([](int n) {
+    if (n != 0) return false;
+    SCREENMODE = ID_SCREENMODE_START;
+    g_pMainGameMode->m_iStartState = 2;
+    for (int round = 0; round < 2; ++round) {
+      const DWORD start = timeGetTime();
+      g_pMainGameMode->m_iStartState = 2;
+      frames = 0;
+      while (g_pMainGameMode->m_iStartState == 2 && frames < 1000) {
+        g_pMainGameMode->Main();
+        ++frames;
+      }
+      (round == 0 ? firstRun : secondRun) = timeGetTime() - start;
+    }
+    return false;
+  });
+  EXPECT_LT(frames, 1000);
+  // Ten pages hold 1.5 s each the first time only.
+  EXPECT_GE(firstRun, 15000u);
+  EXPECT_LT(secondRun, 1500u);
+}
+
+}  // namespace
