@@ -175,6 +175,12 @@ std::string RunAutomationCommand(const std::string& line) {
     if (path.empty()) return "error usage: capture PATH";
     return CaptureScreenPng(path) ? "ok" : "error no picture";
   }
+  if (cmd == "pixel") {
+    int x = 0, y = 0, r = 0, g = 0, b = 0;
+    if (!ParseInts(in, &x, &y)) return "error usage: pixel X Y";
+    if (!ScreenPixel(x, y, &r, &g, &b)) return "error no picture there";
+    return std::to_string(r) + " " + std::to_string(g) + " " + std::to_string(b);
+  }
   if (cmd == "windows") {
     std::vector<WindowInfo> infos(512);
     const int n = EnumerateWindows(infos.data(), static_cast<int>(infos.size()));

@@ -425,6 +425,23 @@ bool CaptureScreenPng(const std::string& path) {
   return true;
 }
 
+bool ScreenPixel(int x, int y, int* r, int* g, int* b) {
+  std::lock_guard<std::mutex> lock(g_sourceMutex);
+  if (!g_pixels || x < 0 || y < 0 || x >= g_width || y >= g_height) return false;
+  const auto* row = reinterpret_cast<const std::uint16_t*>(reinterpret_cast<const std::uint8_t*>(g_pixels) +
+                                                            static_cast<std::size_t>(y) * g_pitch);
+  const std::uint16_t p = row[x];
+  if (g_is565) {
+    *r = ((p >> 11) & 0x1F) * 255 / 31;
+    *g = ((p >> 5) & 0x3F) * 255 / 63;
+  } else {
+    *r = ((p >> 10) & 0x1F) * 255 / 31;
+    *g = ((p >> 5) & 0x1F) * 255 / 31;
+  }
+  *b = (p & 0x1F) * 255 / 31;
+  return true;
+}
+
 void RaiseVideoWindow() {
   if (g_window) {
     SDL_RestoreWindow(g_window);

@@ -28,6 +28,9 @@ bool FramePacingEnabled();
 // The current picture as PNG (for the automation socket); false when there is no picture.
 bool CaptureScreenPng(const std::string& path);
 
+// One pixel of the current picture as 8-bit red, green and blue; false off the picture.
+bool ScreenPixel(int x, int y, int* r, int* g, int* b);
+
 // Raise the window (a second start asked for it).
 void RaiseVideoWindow();
 
