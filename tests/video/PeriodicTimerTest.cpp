@@ -27,7 +27,9 @@ void Count(UINT id, UINT, DWORD_PTR user, DWORD_PTR, DWORD_PTR) {
   t->lastAt = timeGetTime();
   if (t->sleepMs) std::this_thread::sleep_for(std::chrono::milliseconds(t->sleepMs.load()));
   t->count++;
-  if (t->killSelf) EXPECT_EQ(timeKillEvent(id), TIMERR_NOERROR);
+  if (t->killSelf) {
+    EXPECT_EQ(timeKillEvent(id), TIMERR_NOERROR);
+  }
   t->inside = false;
 }
 

@@ -118,7 +118,9 @@ TEST_P(CCameraTest, RepeatedChatsEachMakeAndReleaseOneWindow) {
   for (int round = 0; round < 4; ++round) {
     SCOPED_TRACE(round);
     ASSERT_NE(m_camera->initialize(m_hMain, 243, 169, 18), 0);
-    if (round == 2) ASSERT_NE(m_camera->initialize(m_hMain, 243, 169, 18), 0);  // no release in between
+    if (round == 2) {
+      ASSERT_NE(m_camera->initialize(m_hMain, 243, 169, 18), 0);  // no release in between
+    }
     EXPECT_EQ(CaptureWindows().size(), 1u);
     EXPECT_EQ(platform::OpenCaptureDrivers(), 1);
     m_camera->ShowMyCamera(1);

@@ -181,7 +181,9 @@ TEST_P(CaptureWindowTest, GrabScalesTheNewestFrameOntoTheWindowRectangle) {
     Screen().Fill(nullptr, kSentinel);
     HWND cap = MakeCapture(100, 50);
     ASSERT_EQ(SendMessage(cap, WM_CAP_DRIVER_CONNECT, 0, 0), TRUE);
-    if (c.formatW) ASSERT_EQ(SetFormat(cap, c.formatW, c.formatH), TRUE);
+    if (c.formatW) {
+      ASSERT_EQ(SetFormat(cap, c.formatW, c.formatH), TRUE);
+    }
     ASSERT_EQ(SendMessage(cap, WM_CAP_GRAB_FRAME_NOSTOP, 0, 0), TRUE);
     ExpectPatternAt(100, 50);
     ExpectUntouchedAround(100, 50, 160, 120);

@@ -40,7 +40,9 @@ class LoserScreenTest : public WidgetTest {
     Fill(Back(), kPlain);
     const bool over = m_mode->DisplayLoser();
     *drawn = Compare(Primary(), 0, 0, m_screen, 0, 0, 800, 600, false, 0).empty();
-    if (!*drawn) EXPECT_EQ(Uniform(Primary(), 0, 0, 800, 600, kPlain), "") << "drawn in part";
+    if (!*drawn) {
+      EXPECT_EQ(Uniform(Primary(), 0, 0, 800, 600, kPlain), "") << "drawn in part";
+    }
     EXPECT_EQ(Uniform(Back(), 0, 0, 800, 600, kPlain), "") << "the back buffer is not used";
     return over;
   }
