@@ -17,6 +17,7 @@
 #include "engine/CDirectDraw4.h"
 #include "engine/CDirectInput.h"
 #include "engine/NoticeBox.h"
+#include "frontend/CItemList.h"
 #include "frontend/CLobby.h"
 #include "frontend/CProfile.h"
 #include "frontend/CProfileprint.h"
@@ -169,6 +170,7 @@ void CMainGameMode::LoadClassResource1() {
   g_pFinalResult->InitializeValue();
   g_pMeetingResult->InitializeValue();
   g_pBoundlessChat->InitializeValue();
+  if (g_pItemList) g_pItemList->ReadItemScript();
   InitializeStartResource();
   g_pProfile->InitializeResource();
   g_pIDInput->InitializeResource();
