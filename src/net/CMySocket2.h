@@ -126,6 +126,8 @@ class CMySocket2 {
   // Items and shop (CMySocket2Items.cpp).
   void RegisterItemProbes();
   void AddOwnedItem(const char* code, std::size_t codeField);
+
+ public:
   // The codes of purchases sent and not yet answered, oldest first: the server's reply does not
   // name the item, and the shop's selection may have moved on before it arrives.
   static constexpr int kMaxPendingBuys = 8;
