@@ -197,9 +197,15 @@ TEST_F(ItemPackets, OwnedItemsGrowByOnePerPacketAndStopAtAHundred) {
   EXPECT_EQ(PI->MyItemCount, 3);
   EXPECT_STREQ(PI->MyItemCode[2], "Xund00001001");
   EXPECT_EQ(Probe("items"), "3 MshrCASU0001 WshrBLOU0002 Xund00001001");
+  // A present's code is the one at offset 17; the sender's ID before it is not read.
+  Bytes gift = Wire(1650, 32);
+  PutText(gift, 4, "sender");
+  PutText(gift, 17, "XdolBEAR0002");
+  Deliver({gift});
+  EXPECT_EQ(Probe("items"), "4 MshrCASU0001 WshrBLOU0002 Xund00001001 XdolBEAR0002");
 
   std::vector<Bytes> more;
-  for (int i = 3; i < 100; ++i) more.push_back(MyItem("Xjew" + std::to_string(10000 + i)));
+  for (int i = 4; i < 100; ++i) more.push_back(MyItem("Xjew" + std::to_string(10000 + i)));
   more.push_back(MyItem("Xjew_the_101st"));
   // A present beyond the hundredth is dropped the same way.
   Bytes present = Wire(1650, 32);
@@ -484,6 +490,43 @@ TEST_F(ItemPackets, BuyAndSellAgainstTheLocalServer) {
   CS->SendSellItemMessage("MshrCASU0001");
   ASSERT_TRUE(PumpUntil([] { return PI->MyMoney == 3000; }));
   EXPECT_EQ(server_.RunCommand("users").find("error"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// The local server prices every item of the data set's catalogue at its list price.
+TEST_F(ItemPackets, TheLocalServerPricesTheCatalogueAndAnswersGoodsOrders) {
+  const std::string catalogue = std::string(TELLURIVAN_DATA_DIR) + "/TextFile/listbox_item2.skr";
+  const std::string answer = server_.RunCommand("catalogue " + catalogue);
+  ASSERT_EQ(answer.rfind("ok ", 0), 0u) << answer;
+  EXPECT_GT(std::stoi(answer.substr(3)), 15);
+  EXPECT_EQ(server_.RunCommand("catalogue /nonexistent/listbox_item2.skr").rfind("error", 0), 0u);
+  ASSERT_EQ(server_.RunCommand("user orderer 2 pw"), "ok");
+  ASSERT_EQ(server_.RunCommand("money orderer 100000"), "ok");
+  ASSERT_EQ(server_.RunCommand("price XundSETS0001 15000 100 50 0"), "ok");
+  ConnectUp();
+  CS->SendIDPasswordMessage("orderer", "pw");
+  ASSERT_TRUE(PumpUntil([] { return PI->MyMoney == 100000; }));
+
+  g_pItemList->m_iItemCount = 3;
+  CS->SendItemPriceRequestMessage(2, "XeleCAME0001");
+  ASSERT_TRUE(PumpUntil([] { return g_pItemList->m_iValue[2] != 0; }));
+  EXPECT_EQ(g_pItemList->m_iValue[2], 90000);
+  EXPECT_EQ(g_pItemList->m_iBuyRate[2], 100);
+  EXPECT_EQ(g_pItemList->m_iSellRate[2], 50);
+
+  CS->SendGoodsRequestMessage("XeleCAME0001", "디지털 카메라");
+  ASSERT_TRUE(PumpUntil([] { return PI->MyMoney == 10000; }));
+  EXPECT_STREQ(g_pShoppingmall->m_szMessage, "물건 신청이 정상적으로 완료되었습니다");
+  // No stock left: sold out; money short: the exception text; the money stays.
+  CS->SendGoodsRequestMessage("XundSETS0001", "커플 속옷");
+  ASSERT_TRUE(PumpUntil([] { return std::strcmp(g_pShoppingmall->m_szMessage, "주문하신 상품이 품절입니다.") == 0; }));
+  CS->SendGoodsRequestMessage("XtelPHON0002", "슬라이드 휴대폰");
+  ASSERT_TRUE(PumpUntil(
+      [] { return std::strcmp(g_pShoppingmall->m_szMessage, "케스타화에 문제가 있어 예외 오류가 발생하였습니다.") == 0; }));
+  EXPECT_EQ(PI->MyMoney, 10000);
 }
 
 }  // namespace
