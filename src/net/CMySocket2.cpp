@@ -67,6 +67,7 @@ CMySocket2::CMySocket2()
       m_bSessionStarted(false) {
   // Reads the global, so the probe never reaches a deleted object.
   platform::RegisterProbe("connected", [] { return std::to_string(CS ? CS->m_bConnected : 0); });
+  RegisterItemProbes();
 }
 
 CMySocket2::~CMySocket2() { Close(); }
@@ -431,13 +432,6 @@ void CMySocket2::SendLevelUpMessage(DWORD level) {
   SendPacket(&p, sizeof p);
 }
 
-void CMySocket2::SendBuyItemMessage(const char* code) {
-  PKT_BUY_ITEM p = ZeroPacket<PKT_BUY_ITEM>();
-  platform::CopyText(p.szCode, code ? code : "");
-  g_Log.Write("** sever buy item code = %s", p.szCode);
-  SendPacket(&p, sizeof p);
-}
-
 void CMySocket2::SendSellItemMessage(const char* code) {
   PKT_SELL_ITEM p = ZeroPacket<PKT_SELL_ITEM>();
   platform::CopyText(p.szCode, code ? code : "");
@@ -531,17 +525,5 @@ TV_LOGGED_HANDLER(ReceiveCreateRoomOKMessage, PKT_CREATE_ROOM_OK)
 TV_LOGGED_HANDLER(ReceiveCreateRoomErrorMessage, PKT_CREATE_ROOM_ERROR)
 TV_LOGGED_HANDLER(ReceiveJoinRoomOkMessage, PKT_JOIN_ROOM_OK)
 TV_LOGGED_HANDLER(ReceiveJoinRoomErrorMessage, PKT_JOIN_ROOM_ERROR)
-TV_LOGGED_HANDLER(ReceiveInviteMessage, PKT_INVITE)
-TV_LOGGED_HANDLER(ReceiveInviteOkMessage, PKT_INVITE_OK)
-TV_LOGGED_HANDLER(ReceiveInviteFailMessage, PKT_INVITE_FAIL)
-TV_LOGGED_HANDLER(ReceiveMyItemMessage, PKT_MY_ITEM)
-TV_LOGGED_HANDLER(ReceivePresentArrivedMessage, PKT_PRESENT_ARRIVED)
-TV_LOGGED_HANDLER(ReceiveGoodsRequestResultMessage, PKT_GOODS_REQUEST_RESULT)
-TV_LOGGED_HANDLER(ReceiveItemPriceMessage, PKT_ITEM_PRICE)
-TV_LOGGED_HANDLER(ReceiveBuyItemResultMessage, PKT_BUY_ITEM_RESULT)
-TV_LOGGED_HANDLER(ReceiveSellItemResultMessage, PKT_SELL_ITEM_RESULT)
-TV_LOGGED_HANDLER(ReceiveMoneyMessage, PKT_MONEY)
-TV_LOGGED_HANDLER(ReceiveJoinChannelResultMessage, PKT_JOIN_CHANNEL_RESULT)
-TV_LOGGED_HANDLER(ReceiveChannelUserCountMessage, PKT_CHANNEL_USER_COUNT)
 
 #undef TV_LOGGED_HANDLER

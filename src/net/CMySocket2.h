@@ -3,6 +3,7 @@
 // request. Its reply fields are polled by the screens on later frames.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "net/ServerPackets.h"
@@ -121,4 +122,15 @@ class CMySocket2 {
   void ReceiveChannelUserCountMessage(const BYTE* packet);
 
   bool m_bSessionStarted;
+
+  // Items and shop (CMySocket2Items.cpp).
+  void RegisterItemProbes();
+  void AddOwnedItem(const char* code, std::size_t codeField);
+
+ public:
+  // The codes of purchases sent and not yet answered, oldest first: the server's reply does not
+  // name the item, and the shop's selection may have moved on before it arrives.
+  static constexpr int kMaxPendingBuys = 8;
+  char m_szPendingBuy[kMaxPendingBuys][15] = {};
+  std::int32_t m_iPendingBuyCount = 0;
 };

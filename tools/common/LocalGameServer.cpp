@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <fstream>
@@ -18,6 +19,7 @@
 
 #include "common/PacketFramer.h"
 #include "core/Globals.h"
+#include "core/Script.h"
 #include "net/ServerPackets.h"
 #include "platform/Clock.h"
 #include "platform/Text.h"
@@ -55,6 +57,39 @@ struct Account {
   std::string hostAddress;
   int refusal = 0;
 };
+
+// What the server asks and pays for an item: list value and percentages, as the client shows them.
+struct Price {
+  DWORD value = 1000;
+  DWORD buyRate = 100;
+  DWORD sellRate = 50;
+  DWORD count = 10;
+};
+
+DWORD Percent(DWORD value, DWORD rate) {
+  return static_cast<DWORD>(static_cast<std::uint64_t>(value) * rate / 100);
+}
+
+// The item codes and list prices (fields 1 and 4) of a scrambled catalogue script.
+bool ReadCatalogue(const std::string& path, std::vector<std::pair<std::string, DWORD>>* out) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  Script::Unscramble(reinterpret_cast<unsigned char*>(data.data()), data.size());
+  std::size_t pos = 0;
+  while ((pos = data.find('<', pos)) != std::string::npos) {
+    const std::size_t end = data.find('>', pos);
+    if (end == std::string::npos) break;
+    std::vector<std::string> fields;
+    std::stringstream record(data.substr(pos + 1, end - pos - 1));
+    std::string field;
+    while (std::getline(record, field, '#')) fields.push_back(field);
+    if (fields.size() >= 4 && !fields[0].empty())
+      out->emplace_back(fields[0], static_cast<DWORD>(std::strtoul(fields[3].c_str(), nullptr, 10)));
+    pos = end + 1;
+  }
+  return true;
+}
 
 struct Room {
   int no = 0;
@@ -144,11 +179,18 @@ struct LocalGameServer::Impl {
   std::vector<std::unique_ptr<Control>> controls;
   std::map<std::string, Account> accounts;
   std::map<int, Room> rooms;
+  std::map<std::string, Price> prices;
   std::deque<Packet> received;
 
   void Wake() {
     const std::uint64_t one = 1;
     if (wakeFd >= 0) [[maybe_unused]] ssize_t n = write(wakeFd, &one, sizeof one);
+  }
+
+  // The item's price: set by "price" or a catalogue, else the default.
+  Price PriceOf(const std::string& code) {
+    auto it = prices.find(code);
+    return it == prices.end() ? Price{} : it->second;
   }
 
   // ---- Targets and sending (mutex held) ----
@@ -599,21 +641,26 @@ struct LocalGameServer::Impl {
         break;
       }
       case PKT_ITEM_PRICE_REQUEST::ID: {
+        const auto& q = As<PKT_ITEM_PRICE_REQUEST>(bytes);
+        const Price price = PriceOf(Field(q.szCode));
         PKT_ITEM_PRICE r = Make<PKT_ITEM_PRICE>();
-        r.dwIndex = As<PKT_ITEM_PRICE_REQUEST>(bytes).dwIndex;
-        r.dwValue = 1000;
-        r.dwBuyRate = 100;
-        r.dwSellRate = 50;
-        r.dwCount = 10;
+        r.dwIndex = q.dwIndex;
+        r.dwValue = price.value;
+        r.dwBuyRate = price.buyRate;
+        r.dwSellRate = price.sellRate;
+        r.dwCount = price.count;
         To(c, r);
         break;
       }
       case PKT_BUY_ITEM::ID: {
         Account& a = AccountOf(c.user);
+        const std::string code = Field(As<PKT_BUY_ITEM>(bytes).szCode);
+        const Price price = PriceOf(code);
+        const DWORD cost = Percent(price.value, price.buyRate);
         PKT_BUY_ITEM_RESULT r = Make<PKT_BUY_ITEM_RESULT>();
-        if (a.money >= 1000) {
-          a.money -= 1000;
-          a.items.push_back(Field(As<PKT_BUY_ITEM>(bytes).szCode));
+        if (price.value != 0 && a.money >= cost) {
+          a.money -= cost;
+          a.items.push_back(code);
           r.iResult = 1;
         } else {
           r.iResult = -1;
@@ -625,19 +672,32 @@ struct LocalGameServer::Impl {
       case PKT_SELL_ITEM::ID: {
         Account& a = AccountOf(c.user);
         const std::string code = Field(As<PKT_SELL_ITEM>(bytes).szCode);
-        auto it = std::find(a.items.begin(), a.items.end(), code);
-        if (it != a.items.end()) a.items.erase(it);
-        a.money += 500;
         PKT_SELL_ITEM_RESULT r = Make<PKT_SELL_ITEM_RESULT>();
-        r.iResult = 1;
+        auto it = std::find(a.items.begin(), a.items.end(), code);
+        if (it != a.items.end()) {
+          a.items.erase(it);
+          const Price price = PriceOf(code);
+          a.money += Percent(price.value, price.sellRate);
+          r.iResult = 1;
+        }
         r.dwMoney = a.money;
         To(c, r);
         break;
       }
       case PKT_GOODS_REQUEST::ID: {
+        Account& a = AccountOf(c.user);
+        const Price price = PriceOf(Field(As<PKT_GOODS_REQUEST>(bytes).szCode));
+        const DWORD cost = Percent(price.value, price.buyRate);
         PKT_GOODS_REQUEST_RESULT r = Make<PKT_GOODS_REQUEST_RESULT>();
-        r.iResult = 1;
-        r.dwMoney = AccountOf(c.user).money;
+        if (price.value == 0 || price.count == 0) {
+          r.iResult = -9;
+        } else if (a.money < cost) {
+          r.iResult = -8;
+        } else {
+          a.money -= cost;
+          r.iResult = 1;
+        }
+        r.dwMoney = a.money;
         To(c, r);
         break;
       }
@@ -753,6 +813,33 @@ struct LocalGameServer::Impl {
       in >> id >> code;
       AccountOf(platform::Utf8ToCp949(id)).items.push_back(code);
       return "ok";
+    }
+    if (cmd == "money") {
+      std::string id;
+      long long amount = -1;
+      in >> id >> amount;
+      if (id.empty() || amount < 0 || amount > 0xFFFFFFFFll) return "error usage: money ID AMOUNT";
+      AccountOf(platform::Utf8ToCp949(id)).money = static_cast<DWORD>(amount);
+      return "ok";
+    }
+    if (cmd == "price") {
+      std::string code;
+      Price p;
+      in >> code >> p.value;
+      if (code.empty()) return "error usage: price CODE VALUE [BUY SELL COUNT]";
+      in >> p.buyRate >> p.sellRate >> p.count;
+      prices[code] = p;
+      return "ok";
+    }
+    if (cmd == "catalogue") {
+      std::vector<std::pair<std::string, DWORD>> items;
+      if (!ReadCatalogue(rest(), &items)) return "error cannot read the catalogue";
+      for (const auto& [code, value] : items) {
+        Price p;
+        p.value = value;
+        prices[code] = p;
+      }
+      return "ok " + std::to_string(items.size());
     }
     if (cmd == "defaults") {
       std::string v;

@@ -42,6 +42,13 @@ class LocalGameServer {
   //   refuse-login ID CODE     logins of ID are refused with CODE (0 clears)
   //   hostaddr ID ADDRESS      the host address joiners of ID's rooms are given
   //   item ID CODE             ID owns the item (sent after login)
+  //   money ID AMOUNT          ID's money (10000 at first)
+  //   price CODE VALUE [BUY SELL COUNT]   the item's value, buy and sell percentages and stock
+  //                            (default 1000, 100, 50, 10); purchases cost VALUE*BUY/100 and
+  //                            are refused (-1) beyond the money, sales of an owned item pay
+  //                            VALUE*SELL/100, goods orders answer -9 without stock, -8 when
+  //                            the money is short
+  //   catalogue FILE           every item of a scrambled catalogue script at its list price
   //   defaults on|off          the default answers
   //   send TARGET HEX          raw bytes (may cut or join packets)
   //   packet TARGET ID [HEX]   a zero-filled packet of ID's size, HEX after the id
