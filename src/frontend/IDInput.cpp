@@ -59,6 +59,10 @@ std::string SiteAddress() { return platform::Setting("site", "http://www.telluri
 
 IDInput::IDInput() { InitializeValue(); }
 
+// The resources normally go with DeleteResource; whatever a run still holds at shutdown is freed
+// here, so that a client started again in the same process starts clean.
+IDInput::~IDInput() { FreeResources(); }
+
 void IDInput::InitializeValue() {
   g_Log.Write("IDInput : InitializeValue - start");
   m_iState = 1;
@@ -89,6 +93,11 @@ void IDInput::InitializeResource() {
 
 void IDInput::DeleteResource() {
   g_Log.Write("IDInput : Delete Resource - start");
+  FreeResources();
+  g_Log.Write("IDInput : Delete Resource - end");
+}
+
+void IDInput::FreeResources() {
   delete m_pIdCheck;
   m_pIdCheck = nullptr;
   delete m_pWarning;
@@ -101,7 +110,6 @@ void IDInput::DeleteResource() {
   m_pIdBox = nullptr;
   delete m_pPasswordBox;
   m_pPasswordBox = nullptr;
-  g_Log.Write("IDInput : Delete Resource - end");
 }
 
 void IDInput::Main() {

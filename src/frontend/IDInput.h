@@ -10,7 +10,7 @@ class InputBox;
 class IDInput {
  public:
   IDInput();
-  virtual ~IDInput() = default;
+  virtual ~IDInput();
 
   void InitializeValue();
   void InitializeResource();
@@ -44,4 +44,5 @@ class IDInput {
 
  private:
   void DrawOkPressed();
+  void FreeResources();
 };
