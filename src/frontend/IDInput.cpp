@@ -57,7 +57,12 @@ std::string SiteAddress() { return platform::Setting("site", "http://www.telluri
 
 }  // namespace
 
-IDInput::IDInput() { InitializeValue(); }
+IDInput::IDInput() {
+  // One object per run of the client: a run starts with a fresh highlight clock and no hover.
+  g_panelTimer.Reset();
+  g_bOverOk = false;
+  InitializeValue();
+}
 
 // The resources normally go with DeleteResource; whatever a run still holds at shutdown is freed
 // here, so that a client started again in the same process starts clean.

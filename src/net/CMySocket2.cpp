@@ -121,6 +121,7 @@ void CMySocket2::Connect(HWND hWnd) {
   m_iLoginResult = 0;
   m_iProfileResult = 0;
   m_iIDCheckResult = 0;
+  m_bProfileRequested = false;
   m_iChannel = 0;
   m_bRoomMaster = 0;
   m_hWnd = hWnd;

@@ -22,6 +22,7 @@
 #include "platform/EventLoop.h"
 #include "platform/Files.h"
 #include "platform/Gdi.h"
+#include "platform/Mixer.h"
 #include "platform/GdiText.h"
 #include "platform/Settings.h"
 #include "platform/Shell.h"
@@ -318,6 +319,33 @@ TEST_F(LoginScreen, RefusalsShowTheirMessageThenReturnToInput) {
     EXPECT_EQ(idBox, row.id);
     EXPECT_EQ(passwordBox, row.password);
   }
+}
+
+// Clicks on the fields move the focus (a click elsewhere leaves it); the pointer entering the
+// OK button plays the move sound once per entry.
+TEST_F(LoginScreen, ClicksMoveTheFocusAndTheOkButtonChimesOncePerEntry) {
+  platform::UseRecordingAudio(true);
+  static std::vector<std::int32_t> focus;
+  focus.clear();
+  auto note = [] { focus.push_back(g_pIDInput->m_iFocus); };
+  std::vector<Step> steps;
+  steps.push_back({[] { return CS && CS->m_bConnected == 1; }, [] { SCREENMODE = ID_SCREENMODE_ID_INPUT; }});
+  steps.push_back({Always(), [] { platform::ClearRecordedAudio(); }});
+  for (const char* line : {"click 450 340", "click 600 100", "click 400 260", "click 395 335", "key Tab",
+                           "key Tab"}) {
+    steps.push_back(Command(line));
+    steps.push_back({Always(), note});
+  }
+  for (const char* line : {"move 400 380", "move 420 400", "move 100 100", "move 498 430", "move 499 430"})
+    steps.push_back(Command(line));
+  steps.push_back({Always(), [] {}});
+  ASSERT_TRUE(Run(steps));
+  platform::UseRecordingAudio(false);
+  EXPECT_EQ(focus, (std::vector<std::int32_t>{2, 2, 1, 2, 1, 2}));
+  int moves = 0;
+  for (const platform::AudioEvent& e : platform::RecordedAudioEvents())
+    if (e.kind == platform::AudioEvent::kPlay && e.name.find("move.wav") != std::string::npos) ++moves;
+  EXPECT_EQ(moves, 2);
 }
 
 // The ID box starts in Hangul: keys compose syllables, and the ID goes out in CP949.
