@@ -9,6 +9,8 @@
 #include "core/Globals.h"
 #include "engine/NoticeBox.h"
 #include "frontend/CLobby.h"
+#include "frontend/CProfile.h"
+#include "net/CPlayer_info.h"
 #include "platform/Automation.h"
 #include "platform/Debug.h"
 #include "platform/Settings.h"
@@ -44,6 +46,50 @@ const T& As(const BYTE* packet) {
   return *reinterpret_cast<const T*>(packet);
 }
 
+const char* Or(const char* text) { return text ? text : ""; }
+
+// The profile texts in the order of the packets; each copy bounded to its field.
+void FillProfile(PROFILE_DATA* d, const char* id, const char* name, const char* password, DWORD sex,
+                 const char* const* texts) {
+  platform::CopyText(d->szName, Or(name));
+  platform::CopyText(d->szID, Or(id));
+  platform::CopyText(d->szPassword, Or(password));
+  d->dwSex = sex;
+  int i = 0;
+  platform::CopyText(d->szRrnFront, Or(texts[i++]));
+  platform::CopyText(d->szRrnBack, Or(texts[i++]));
+  platform::CopyText(d->szZipCode, Or(texts[i++]));
+  platform::CopyText(d->szAddress, Or(texts[i++]));
+  for (auto& part : d->szTel1) platform::CopyText(part, Or(texts[i++]));
+  for (auto& part : d->szTel2) platform::CopyText(part, Or(texts[i++]));
+  platform::CopyText(d->szTel3First, Or(texts[i++]));
+  for (auto& part : d->szTel3) platform::CopyText(part, Or(texts[i++]));
+  platform::CopyText(d->szEmail, Or(texts[i++]));
+  platform::CopyText(d->szHeight, Or(texts[i++]));
+  platform::CopyText(d->szWeight, Or(texts[i++]));
+  platform::CopyText(d->szBloodType, Or(texts[i++]));
+  platform::CopyText(d->szHobby, Or(texts[i++]));
+  platform::CopyText(d->szSpecialty, Or(texts[i++]));
+  platform::CopyText(d->szWorkplace, Or(texts[i++]));
+  platform::CopyText(d->szJob, Or(texts[i++]));
+  platform::CopyText(d->szDrink, Or(texts[i++]));
+  platform::CopyText(d->szSmoke, Or(texts[i++]));
+  platform::CopyText(d->szEducation, Or(texts[i++]));
+  platform::CopyText(d->szBuild, Or(texts[i++]));
+  platform::CopyText(d->szReligion, Or(texts[i++]));
+  platform::CopyText(d->szTimes, Or(texts[i++]));
+  platform::CopyText(d->szYesNo, Or(texts[i++]));
+  platform::CopyText(d->szLikeStyle, Or(texts[i++]));
+  platform::CopyText(d->szDislikeStyle, Or(texts[i++]));
+  platform::CopyText(d->szAttitude, Or(texts[i++]));
+}
+
+// A received text into a form or card field: bounded by both widths, cut on a character boundary.
+template <std::size_t N, std::size_t M>
+void Take(char (&dst)[N], const char (&src)[M]) {
+  platform::CopyText(dst, src, M);
+}
+
 }  // namespace
 
 CMySocket2::CMySocket2()
@@ -76,6 +122,7 @@ void CMySocket2::Connect(HWND hWnd) {
   m_iLoginResult = 0;
   m_iProfileResult = 0;
   m_iIDCheckResult = 0;
+  m_bProfileRequested = false;
   m_iChannel = 0;
   m_bRoomMaster = 0;
   m_hWnd = hWnd;
@@ -318,9 +365,51 @@ void CMySocket2::SendIDRequestMessage(const char* id) {
   SendPacket(&p, sizeof p);
 }
 
+void CMySocket2::SendProfileRegisterMessage(
+    const char* id, const char* name, const char* password, DWORD sex, const char* rrnFront, const char* rrnBack,
+    const char* zipCode, const char* address, const char* tel1a, const char* tel1b, const char* tel2a,
+    const char* tel2b, const char* tel2c, const char* tel3a, const char* tel3b, const char* tel3c, const char* email,
+    const char* height, const char* weight, const char* bloodType, const char* hobby, const char* specialty,
+    const char* workplace, const char* job, const char* drink, const char* smoke, const char* education,
+    const char* build, const char* religion, const char* times, const char* yesNo, const char* likeStyle,
+    const char* dislikeStyle, const char* attitude) {
+  DebugLine("Send..");
+  const char* const texts[] = {rrnFront, rrnBack,   zipCode,   address, tel1a,     tel1b,    tel2a,   tel2b,
+                               tel2c,    tel3a,     tel3b,     tel3c,   email,     height,   weight,  bloodType,
+                               hobby,    specialty, workplace, job,     drink,     smoke,    education, build,
+                               religion, times,     yesNo,     likeStyle, dislikeStyle, attitude};
+  static_assert(sizeof texts / sizeof texts[0] == 30);
+  PKT_PROFILE_REGISTER p = ZeroPacket<PKT_PROFILE_REGISTER>();
+  p.dwVersion = CLIENT_VERSION;
+  FillProfile(&p.data, id, name, password, sex, texts);
+  platform::CopyText(m_szMyID, p.data.szID);
+  SendPacket(&p, sizeof p);
+  DebugLine("프로필 등록 정보를 보냈다");
+}
+
 void CMySocket2::SendProfileRequestMessage() {
   DebugLine("Send..");
   PKT_PROFILE_REQUEST p = ZeroPacket<PKT_PROFILE_REQUEST>();
+  m_bProfileRequested = true;
+  SendPacket(&p, sizeof p);
+}
+
+void CMySocket2::SendProfileModifyMessage(
+    const char* id, const char* name, const char* password, const char* rrnFront, const char* rrnBack,
+    const char* zipCode, const char* address, const char* tel1a, const char* tel1b, const char* tel2a,
+    const char* tel2b, const char* tel2c, const char* tel3a, const char* tel3b, const char* tel3c, const char* email,
+    const char* height, const char* weight, const char* bloodType, const char* hobby, const char* specialty,
+    const char* workplace, const char* job, const char* drink, const char* smoke, const char* education,
+    const char* build, const char* religion, const char* times, const char* yesNo, const char* likeStyle,
+    const char* dislikeStyle, const char* attitude) {
+  DebugLine("Send..");
+  const char* const texts[] = {rrnFront, rrnBack,   zipCode,   address, tel1a,     tel1b,    tel2a,   tel2b,
+                               tel2c,    tel3a,     tel3b,     tel3c,   email,     height,   weight,  bloodType,
+                               hobby,    specialty, workplace, job,     drink,     smoke,    education, build,
+                               religion, times,     yesNo,     likeStyle, dislikeStyle, attitude};
+  static_assert(sizeof texts / sizeof texts[0] == 30);
+  PKT_PROFILE_MODIFY p = ZeroPacket<PKT_PROFILE_MODIFY>();
+  FillProfile(&p.data, id, name, password, static_cast<DWORD>(g_iMySex), texts);
   SendPacket(&p, sizeof p);
 }
 
@@ -497,20 +586,129 @@ void CMySocket2::ReceiveNoticeMessage(const BYTE* packet) {
   ShowNotice(text);
 }
 
+void CMySocket2::ReceiveIDOkMessage(const BYTE*) {
+  DebugLine("IDOK");
+  m_iIDCheckResult = PROFILE_OK;
+}
+
+void CMySocket2::ReceiveIDErrorMessage(const BYTE* packet) {
+  DebugLine("IDERROR");
+  m_iIDCheckResult = As<PKT_ID_ERROR>(packet).iCode;
+}
+
+void CMySocket2::ReceiveProfileRegisterOkMessage(const BYTE* packet) {
+  g_iMySex = static_cast<std::int32_t>(As<PKT_PROFILE_REGISTER_OK>(packet).dwSex);
+  m_iProfileResult = PROFILE_OK;
+  DebugLine("프로필 등록 정상 메시지를 받았다");
+}
+
+void CMySocket2::ReceiveProfileRegisterErrorMessage(const BYTE* packet) {
+  m_iProfileResult = As<PKT_PROFILE_REGISTER_ERROR>(packet).iCode;
+  DebugLine("프로필 등록 비정상 메시지를 받았다");
+}
+
+void CMySocket2::ReceiveProfileMessage(const BYTE* packet) {
+  // Only the modification form's own request is answered into it: a stray or repeated reply
+  // would overwrite what the member is typing.
+  if (!m_bProfileRequested || !g_pProfile) return;
+  m_bProfileRequested = false;
+  const PROFILE_DATA& d = As<PKT_PROFILE>(packet).data;
+  CProfile& f = *g_pProfile;
+  Take(f.m_szName, d.szName);
+  Take(f.m_szId, d.szID);
+  Take(f.m_szPassword, d.szPassword);
+  Take(f.m_szPasswordCheck, d.szPassword);
+  Take(f.m_szRrnFront, d.szRrnFront);
+  Take(f.m_szRrnBack, d.szRrnBack);
+  Take(f.m_szZipCode, d.szZipCode);
+  Take(f.m_szAddress, d.szAddress);
+  for (int i = 0; i < 2; ++i) Take(f.m_szTel1[i], d.szTel1[i]);
+  for (int i = 0; i < 3; ++i) Take(f.m_szTel2[i], d.szTel2[i]);
+  Take(f.m_szTel3[0], d.szTel3First);
+  for (int i = 0; i < 2; ++i) Take(f.m_szTel3[i + 1], d.szTel3[i]);
+  Take(f.m_szEmail, d.szEmail);
+  Take(f.m_szHeight, d.szHeight);
+  Take(f.m_szWeight, d.szWeight);
+  Take(f.m_szBloodType, d.szBloodType);
+  Take(f.m_szHobby, d.szHobby);
+  Take(f.m_szSpecialty, d.szSpecialty);
+  Take(f.m_szWorkplace, d.szWorkplace);
+  f.PutTextsIntoBoxes(CProfile::kBoxesBasicAndDetail);
+
+  // The converters compare whole texts, so each gets a terminated copy of its field.
+  char text[sizeof d.szJob];
+  platform::CopyText(text, d.szJob, sizeof d.szJob);
+  f.SetJobByText(text);
+  platform::CopyText(text, d.szDrink, sizeof d.szDrink);
+  f.SetDrinkByText(text);
+  platform::CopyText(text, d.szSmoke, sizeof d.szSmoke);
+  f.SetSmokeByText(text);
+  platform::CopyText(text, d.szEducation, sizeof d.szEducation);
+  f.SetEducationByText(text);
+  platform::CopyText(text, d.szBuild, sizeof d.szBuild);
+  f.SetBuildByText(text);
+  platform::CopyText(text, d.szReligion, sizeof d.szReligion);
+  f.SetReligionByText(text);
+  platform::CopyText(text, d.szTimes, sizeof d.szTimes);
+  f.SetTimesByText(text);
+  platform::CopyText(text, d.szYesNo, sizeof d.szYesNo);
+  f.SetYesNoByText(text);
+
+  Take(f.m_szLikeStyle, d.szLikeStyle);
+  Take(f.m_szDislikeStyle, d.szDislikeStyle);
+  Take(f.m_szAttitude, d.szAttitude);
+  f.PutTextsIntoBoxes(CProfile::kBoxesPreference);
+  char line[64];
+  std::snprintf(line, sizeof line, "아이디 : %s", f.m_szId);
+  DebugLine(line);
+}
+
+void CMySocket2::ReceiveProfileModifyOkMessage(const BYTE*) { m_iProfileResult = PROFILE_OK; }
+
+void CMySocket2::ReceiveProfileModifyErrorMessage(const BYTE* packet) {
+  m_iProfileResult = As<PKT_PROFILE_MODIFY_ERROR>(packet).iCode;
+}
+
+void CMySocket2::ReceiveIDPasswordOkMessage(const BYTE* packet) {
+  g_iMySex = static_cast<std::int32_t>(As<PKT_ID_PASSWORD_OK>(packet).dwSex);
+  m_iLoginResult = LOGIN_OK;
+}
+
+void CMySocket2::ReceiveIDPasswordErrorMessage(const BYTE* packet) {
+  const LONG code = As<PKT_ID_PASSWORD_ERROR>(packet).iCode;
+  if (code >= LOGIN_WRONG_ID && code <= LOGIN_OLD_VERSION) m_iLoginResult = code;
+}
+
+void CMySocket2::ReceiveMyInfoMessage(const BYTE* packet) {
+  if (!PI) return;
+  const PKT_MY_INFO& p = As<PKT_MY_INFO>(packet);
+  CPlayer_info::Profile& m = PI->MyProfile;
+  Take(m.Name, p.szName);
+  Take(m.ID, p.szID);
+  Take(m.Age, p.szAge);
+  // The card has room for the first 18 bytes of the address only.
+  std::memset(m.Address, 0, sizeof m.Address);
+  platform::CopyText(m.Address, 19, p.szAddress, sizeof p.szAddress);
+  Take(m.Height, p.szHeight);
+  Take(m.Weight, p.szWeight);
+  Take(m.Blood, p.szBloodType);
+  Take(m.Hobby, p.szHobby);
+  Take(m.Special, p.szSpecialty);
+  Take(m.Workplace, p.szWorkplace);
+  Take(m.Job, p.szJob);
+  Take(m.Drink, p.szDrink);
+  Take(m.Smoke, p.szSmoke);
+  Take(m.LikeStyle, p.szLikeStyle);
+  Take(m.DislikeStyle, p.szDislikeStyle);
+  Take(m.Attitude, p.szAttitude);
+  PI->MyLevel = static_cast<std::int32_t>(p.dwLevel);
+  PI->MyMoney = static_cast<std::int32_t>(p.dwMoney);
+}
+
 // The handlers below are filled in with the screens that read their results.
 #define TV_LOGGED_HANDLER(method, packetType) \
   void CMySocket2::method(const BYTE*) { LogPacket(packetType::ID, sizeof(packetType)); }
 
-TV_LOGGED_HANDLER(ReceiveIDOkMessage, PKT_ID_OK)
-TV_LOGGED_HANDLER(ReceiveIDErrorMessage, PKT_ID_ERROR)
-TV_LOGGED_HANDLER(ReceiveProfileRegisterOkMessage, PKT_PROFILE_REGISTER_OK)
-TV_LOGGED_HANDLER(ReceiveProfileRegisterErrorMessage, PKT_PROFILE_REGISTER_ERROR)
-TV_LOGGED_HANDLER(ReceiveProfileMessage, PKT_PROFILE)
-TV_LOGGED_HANDLER(ReceiveProfileModifyOkMessage, PKT_PROFILE_MODIFY_OK)
-TV_LOGGED_HANDLER(ReceiveProfileModifyErrorMessage, PKT_PROFILE_MODIFY_ERROR)
-TV_LOGGED_HANDLER(ReceiveIDPasswordOkMessage, PKT_ID_PASSWORD_OK)
-TV_LOGGED_HANDLER(ReceiveIDPasswordErrorMessage, PKT_ID_PASSWORD_ERROR)
-TV_LOGGED_HANDLER(ReceiveMyInfoMessage, PKT_MY_INFO)
 TV_LOGGED_HANDLER(ReceiveLobbyChatMessage, PKT_LOBBY_CHAT)
 TV_LOGGED_HANDLER(ReceiveWhisperMessage, PKT_WHISPER)
 TV_LOGGED_HANDLER(ReceiveWhisperEchoMessage, PKT_WHISPER_ECHO)

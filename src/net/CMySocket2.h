@@ -28,7 +28,26 @@ class CMySocket2 {
   // Senders (one packet each, built zero-filled).
   void SendAliveCheckMessage();
   void SendIDRequestMessage(const char* id);
+  void SendProfileRegisterMessage(const char* id, const char* name, const char* password, DWORD sex,
+                                  const char* rrnFront, const char* rrnBack, const char* zipCode, const char* address,
+                                  const char* tel1a, const char* tel1b, const char* tel2a, const char* tel2b,
+                                  const char* tel2c, const char* tel3a, const char* tel3b, const char* tel3c,
+                                  const char* email, const char* height, const char* weight, const char* bloodType,
+                                  const char* hobby, const char* specialty, const char* workplace, const char* job,
+                                  const char* drink, const char* smoke, const char* education, const char* build,
+                                  const char* religion, const char* times, const char* yesNo, const char* likeStyle,
+                                  const char* dislikeStyle, const char* attitude);
   void SendProfileRequestMessage();
+  // The registration's arguments; the sex sent is g_iMySex.
+  void SendProfileModifyMessage(const char* id, const char* name, const char* password, const char* rrnFront,
+                                const char* rrnBack, const char* zipCode, const char* address, const char* tel1a,
+                                const char* tel1b, const char* tel2a, const char* tel2b, const char* tel2c,
+                                const char* tel3a, const char* tel3b, const char* tel3c, const char* email,
+                                const char* height, const char* weight, const char* bloodType, const char* hobby,
+                                const char* specialty, const char* workplace, const char* job, const char* drink,
+                                const char* smoke, const char* education, const char* build, const char* religion,
+                                const char* times, const char* yesNo, const char* likeStyle,
+                                const char* dislikeStyle, const char* attitude);
   void SendIDPasswordMessage(const char* id, const char* password);
   void SendMyInfoRequestMessage();
   void SendLobbyChatMessage(const char* text);
@@ -122,6 +141,8 @@ class CMySocket2 {
   void ReceiveChannelUserCountMessage(const BYTE* packet);
 
   bool m_bSessionStarted;
+  // Set by the profile request: a PKT_PROFILE that nobody asked for fills no form.
+  bool m_bProfileRequested = false;
 
   // Items and shop (CMySocket2Items.cpp).
   void RegisterItemProbes();

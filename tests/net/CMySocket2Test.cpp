@@ -160,13 +160,21 @@ TEST_F(ServerConnection, ReservedIdsAreDroppedQuietlyAndUnknownIdsCostAThousandB
 TEST_F(ServerConnection, ABurstLargerThanThePeekBufferLosesNothing) {
   ConnectUp();
   // Profiles are the largest packets; three of them overflow the 1604-byte peek.
+  // Replies that nothing asked for fill nothing, so only the framing decides what arrives.
   Bytes profile = tools::MakePacket(PKT_PROFILE::ID);
-  Bytes burst = Join({profile, profile, profile, Alive(), profile, Alive()});
+  Bytes idError = tools::MakePacket(PKT_ID_ERROR::ID);
+  const LONG idCode = 7;
+  std::memcpy(idError.data() + 4, &idCode, 4);
+  Bytes modifyError = tools::MakePacket(PKT_PROFILE_MODIFY_ERROR::ID);
+  const LONG modifyCode = PROFILE_BAD_AGE;
+  std::memcpy(modifyError.data() + 4, &modifyCode, 4);
+  Bytes burst = Join({profile, profile, profile, idError, Alive(), profile, modifyError, Alive()});
   ASSERT_GT(burst.size(), static_cast<std::size_t>(PACKET_BUFFER_SIZE));
   server_.Send("#0", burst);
   ASSERT_TRUE(ServerGets(PKT_ALIVE_CHECK::ID, 2));
+  EXPECT_EQ(CS->m_iIDCheckResult, idCode);
+  EXPECT_EQ(CS->m_iProfileResult, PROFILE_BAD_AGE);
   const auto lines = LogLines();
-  EXPECT_EQ(Count(lines, "CMySocket2 - PKT_PROFILE (876 bytes) received"), 4);
   EXPECT_EQ(Count(lines, "GetPacketSize - 알수 없는 패킷이 들어왔다."), 0);
 }
 

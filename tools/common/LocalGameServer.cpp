@@ -165,6 +165,32 @@ int Listen(int port, int* boundPort) {
   return fd;
 }
 
+// A copy for dumps: passwords and the back part of the registration number become '*' bytes
+// up to their terminating NUL, so that no dump shows them.
+std::vector<std::uint8_t> MaskSecrets(const std::vector<std::uint8_t>& bytes) {
+  std::vector<std::uint8_t> out = bytes;
+  auto mask = [&out](std::size_t offset, std::size_t width) {
+    for (std::size_t i = offset; i < offset + width && i < out.size() && out[i]; ++i) out[i] = '*';
+  };
+  switch (PacketId(bytes)) {
+    case PKT_ID_PASSWORD::ID:
+      mask(offsetof(PKT_ID_PASSWORD, szPassword), sizeof(PKT_ID_PASSWORD::szPassword));
+      break;
+    case PKT_PROFILE_REGISTER::ID:
+      mask(offsetof(PKT_PROFILE_REGISTER, data.szPassword), sizeof(PROFILE_DATA::szPassword));
+      mask(offsetof(PKT_PROFILE_REGISTER, data.szRrnBack), sizeof(PROFILE_DATA::szRrnBack));
+      break;
+    case PKT_PROFILE_MODIFY::ID:
+    case PKT_PROFILE::ID:
+      mask(offsetof(PKT_PROFILE_MODIFY, data.szPassword), sizeof(PROFILE_DATA::szPassword));
+      mask(offsetof(PKT_PROFILE_MODIFY, data.szRrnBack), sizeof(PROFILE_DATA::szRrnBack));
+      break;
+    default:
+      break;
+  }
+  return out;
+}
+
 }  // namespace
 
 struct LocalGameServer::Impl {
@@ -305,6 +331,34 @@ struct LocalGameServer::Impl {
     c.fd = -1;
   }
 
+  // The member's own card, as after login and on request.
+  PKT_MY_INFO MyInfo(Client& c) {
+    PKT_MY_INFO r = Make<PKT_MY_INFO>();
+    Account& a = AccountOf(c.user);
+    Put(r.szID, c.user);
+    if (a.hasProfile) {
+      const PROFILE_DATA& d = a.profile;
+      Put(r.szName, Field(d.szName));
+      Put(r.szAge, "25");
+      Put(r.szAddress, Field(d.szAddress));
+      Put(r.szHeight, Field(d.szHeight));
+      Put(r.szWeight, Field(d.szWeight));
+      Put(r.szBloodType, Field(d.szBloodType));
+      Put(r.szHobby, Field(d.szHobby));
+      Put(r.szSpecialty, Field(d.szSpecialty));
+      Put(r.szWorkplace, Field(d.szWorkplace));
+      Put(r.szJob, Field(d.szJob));
+      Put(r.szDrink, Field(d.szDrink));
+      Put(r.szSmoke, Field(d.szSmoke));
+      Put(r.szLikeStyle, Field(d.szLikeStyle));
+      Put(r.szDislikeStyle, Field(d.szDislikeStyle));
+      Put(r.szAttitude, Field(d.szAttitude));
+    }
+    r.dwLevel = a.level;
+    r.dwMoney = a.money;
+    return r;
+  }
+
   // ---- Default answers ----
 
   void Handle(Client& c, const std::vector<std::uint8_t>& bytes) {
@@ -378,7 +432,8 @@ struct LocalGameServer::Impl {
         if (q.dwVersion != CLIENT_VERSION) code = LOGIN_OLD_VERSION;
         else if (user.empty()) code = LOGIN_WRONG_ID;
         else if (it != accounts.end() && it->second.refusal) code = it->second.refusal;
-        else if (password.empty()) code = LOGIN_WRONG_PASSWORD;
+        // Any ID logs in with a password of one to eight characters.
+        else if (password.empty() || password.size() > 8) code = LOGIN_WRONG_PASSWORD;
         else if (it != accounts.end() && !it->second.password.empty() && it->second.password != password)
           code = LOGIN_WRONG_PASSWORD;
         else if (Client* other = ByUser(user); other && other != &c) code = LOGIN_ID_IN_USE;
@@ -393,6 +448,8 @@ struct LocalGameServer::Impl {
         PKT_ID_PASSWORD_OK r = Make<PKT_ID_PASSWORD_OK>();
         r.dwSex = static_cast<DWORD>(a.sex);
         To(c, r);
+        // What a real server sends after a login: the card, the items, the money, the channel.
+        To(c, MyInfo(c));
         for (const std::string& item : a.items) {
           PKT_MY_ITEM m = Make<PKT_MY_ITEM>();
           Put(m.szCode, item);
@@ -406,33 +463,9 @@ struct LocalGameServer::Impl {
         To(c, ch);
         break;
       }
-      case PKT_MY_INFO_REQUEST::ID: {
-        PKT_MY_INFO r = Make<PKT_MY_INFO>();
-        Account& a = AccountOf(c.user);
-        Put(r.szID, c.user);
-        if (a.hasProfile) {
-          const PROFILE_DATA& d = a.profile;
-          Put(r.szName, Field(d.szName));
-          Put(r.szAge, "25");
-          Put(r.szAddress, Field(d.szAddress));
-          Put(r.szHeight, Field(d.szHeight));
-          Put(r.szWeight, Field(d.szWeight));
-          Put(r.szBloodType, Field(d.szBloodType));
-          Put(r.szHobby, Field(d.szHobby));
-          Put(r.szSpecialty, Field(d.szSpecialty));
-          Put(r.szWorkplace, Field(d.szWorkplace));
-          Put(r.szJob, Field(d.szJob));
-          Put(r.szDrink, Field(d.szDrink));
-          Put(r.szSmoke, Field(d.szSmoke));
-          Put(r.szLikeStyle, Field(d.szLikeStyle));
-          Put(r.szDislikeStyle, Field(d.szDislikeStyle));
-          Put(r.szAttitude, Field(d.szAttitude));
-        }
-        r.dwLevel = a.level;
-        r.dwMoney = a.money;
-        To(c, r);
+      case PKT_MY_INFO_REQUEST::ID:
+        To(c, MyInfo(c));
         break;
-      }
       case PKT_LOBBY_CHAT::ID: {
         // The sender is who the connection logged in as, whatever the packet claims.
         PKT_LOBBY_CHAT r = As<PKT_LOBBY_CHAT>(bytes);
@@ -925,7 +958,8 @@ struct LocalGameServer::Impl {
   }
 
   std::string ExpectAnswer(const Packet& p) {
-    return "ok #" + std::to_string(p.client) + " " + ToHex(p.bytes.data(), p.bytes.size());
+    const std::vector<std::uint8_t> shown = MaskSecrets(p.bytes);
+    return "ok #" + std::to_string(p.client) + " " + ToHex(shown.data(), shown.size());
   }
 
   // ---- The loop ----
