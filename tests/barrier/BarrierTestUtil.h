@@ -102,7 +102,30 @@ struct Client {
   std::uint8_t peerLost = 0;
   std::string address;
 
-  void Enter() {
+  // Runs `f` as this client; the globals of whoever ran before come back afterwards, so a
+  // session event handled inside another client's call does not disturb it.
+  template <typename F>
+  auto Run(F f) {
+    struct Saved {
+      Client* c;
+      CPlayer_info* pi = PI;
+      CDirectPlay4* dp = DP;
+      CDirectPlay4* self = g_pDirectPlayThis;
+      std::int32_t sex = g_iMySex, seat = nMyIndex, slot = g_iMyPlayerNo;
+      std::uint8_t lost = g_bPeerLost.load();
+      ~Saved() {
+        c->peerLost |= g_bPeerLost.load();
+        c->seat = nMyIndex;
+        c->slot = g_iMyPlayerNo;
+        PI = pi;
+        DP = dp;
+        g_pDirectPlayThis = self;
+        g_iMySex = sex;
+        nMyIndex = seat;
+        g_iMyPlayerNo = slot;
+        g_bPeerLost = lost;
+      }
+    } saved{this};
     PI = pi.get();
     DP = dp;
     g_pDirectPlayThis = dp;
@@ -110,23 +133,6 @@ struct Client {
     nMyIndex = seat;
     g_iMyPlayerNo = slot;
     g_bPeerLost = peerLost;
-  }
-  void Leave() {
-    peerLost = g_bPeerLost.load();
-    seat = nMyIndex;
-    slot = g_iMyPlayerNo;
-    PI = nullptr;
-    DP = nullptr;
-    g_pDirectPlayThis = nullptr;
-    g_bPeerLost = 0;
-  }
-  template <typename F>
-  auto Run(F f) {
-    Enter();
-    struct Out {
-      Client* c;
-      ~Out() { c->Leave(); }
-    } out{this};
     return f();
   }
   bool Poll(int stage) {
@@ -220,19 +226,22 @@ class RoomFixture : public ::testing::Test {
     }
   }
 
+  // Everything logged so far (reopening the log starts a new file, so the parts are kept here).
   std::string Log() {
     g_Log.Close();
     std::ifstream in(dir_ + "/TextFile/TV.log", std::ios::binary);
     std::stringstream ss;
     ss << in.rdbuf();
+    log_ += ss.str();
     g_Log.Open("textfile\\TV.log");
-    return ss.str();
+    return log_;
   }
   static bool HasLine(const std::string& log, const std::string& line) {
     return log.find(line + "\r\n") != std::string::npos;
   }
 
   std::string dir_;
+  std::string log_;
   int port_ = 0;
   std::vector<std::unique_ptr<Client>> clients_;
   std::vector<std::unique_ptr<Node>> nodes_;
