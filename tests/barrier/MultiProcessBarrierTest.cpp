@@ -31,11 +31,11 @@ TEST(MultiProcessBarrier, ThreeClientsPassTogetherAndTheHeldBackOneQuits) {
   const std::string tool = std::string(TELLURIVAN_BINARY_DIR) + "/tools/barrierroom";
   if (access(tool.c_str(), X_OK) != 0) GTEST_SKIP() << "barrierroom not built";
   const std::string port = std::to_string(26000 + getpid() % 20000);
-  // Stage 4 reached at 3 s, 3.5 s and 4 s; stage 6 at 6 s by two of them, never by the third.
+  // Stage 4 reached at 3 s, 3.5 s and 8 s; stage 6 at 6 s by two of them, never by the third.
   const char* args[3] = {
       "host 127.0.3.2 - 1 alice 1 0 100000 4@3000 6@6000",
       "join 127.0.3.3 127.0.3.2 2 bob 1 300 100000 4@3500 6@6000",
-      "join 127.0.3.4 127.0.3.2 1 carl 1 800 100000 4@4000",
+      "join 127.0.3.4 127.0.3.2 1 carl 1 800 100000 4@8000",
   };
   Child runs[3];
   for (int i = 0; i < 3; ++i) {
@@ -50,21 +50,20 @@ TEST(MultiProcessBarrier, ThreeClientsPassTogetherAndTheHeldBackOneQuits) {
     r.status = pclose(r.pipe);
   }
   for (Child& r : runs) ASSERT_TRUE(Has(r.out, "passed 4 at ")) << r.out;
-  // Nobody passes stage 4 before the last one has come to it (the later a process started, the
-  // further behind its clock: the last is the last started).
-  for (Child& r : runs) EXPECT_GE(TimeOf(r.out, "passed 4"), 4000) << r.out;
-  for (Child& r : runs) EXPECT_LT(TimeOf(r.out, "passed 4"), 9000) << r.out;
+  // Nobody passes stage 4 before the last one has come to it. Each process counts from its own
+  // start, so the times compare within a second of game time (50 ms of wall time).
+  for (Child& r : runs) EXPECT_GE(TimeOf(r.out, "passed 4"), 7000) << r.out;
+  for (Child& r : runs) EXPECT_LT(TimeOf(r.out, "passed 4"), 12000) << r.out;
 
   // The two at stage 6 go on 90 s after their arrival; the host's delay ends the held-back one.
   EXPECT_EQ(WEXITSTATUS(runs[0].status), 0) << runs[0].out;
   EXPECT_EQ(WEXITSTATUS(runs[1].status), 0) << runs[1].out;
-  EXPECT_GE(TimeOf(runs[0].out, "passed 6"), 96000) << runs[0].out;
-  EXPECT_GE(TimeOf(runs[1].out, "passed 6"), 96000) << runs[1].out;
+  EXPECT_GE(TimeOf(runs[0].out, "passed 6"), 95000) << runs[0].out;
+  EXPECT_GE(TimeOf(runs[1].out, "passed 6"), 95000) << runs[1].out;
   EXPECT_EQ(WEXITSTATUS(runs[2].status), 3) << runs[2].out;
   // The tool prints its notice as UTF-8.
   EXPECT_TRUE(Has(runs[2].out, platform::Cp949ToUtf8("quit: 다른 사용자들과 연결이 끊어졌습니다. at "))) << runs[2].out;
-  // Each process counts from its own start, a little after the host's.
-  EXPECT_GE(TimeOf(runs[2].out, "quit:"), 93000) << runs[2].out;
+  EXPECT_GE(TimeOf(runs[2].out, "quit:"), 94000) << runs[2].out;
   EXPECT_FALSE(Has(runs[0].out, "quit:"));
   EXPECT_FALSE(Has(runs[1].out, "quit:"));
 }
