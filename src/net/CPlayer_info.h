@@ -105,8 +105,7 @@ class CPlayer_info {
 
   std::int32_t Level[8] = {};
   std::int32_t MySyncStage = 0;
-  // Until a room fills them, every slot is absent.
-  std::int32_t GameSync[8] = {-1, -1, -1, -1, -1, -1, -1, -1};
+  std::int32_t GameSync[8] = {};
   DPID dpipPlayer[8] = {};
   std::int32_t Face[8] = {};
   std::int32_t Emotion[8] = {};
