@@ -265,3 +265,31 @@ TEST_F(HeartTest, WithoutThePictureTheBarrierStillWorks) {
 }
 
 }  // namespace
+
+namespace {
+
+// The data set's heart: the size the cells need, every cell drawn, blue between them.
+TEST_F(HeartTest, TheDataSetsHeartHasEveryCell) {
+  delete PI;
+  platform::SetDataDirectory(TELLURIVAN_DATA_DIR);
+  PI = new CPlayer_info();
+  PI->InitializeBmp();
+  ASSERT_NE(PI->m_pHeartBmp->m_pSurface, nullptr);
+  const auto& s = PI->m_pHeartBmp->m_pSurface->surface();
+  EXPECT_EQ(s.Width(), kW);
+  EXPECT_EQ(s.Height(), kH);
+  std::vector<Cell> cells = {kHeart};
+  for (int slot = 0; slot < 8; ++slot) cells.push_back(Piece(slot));
+  for (const Cell& f : kFrames) cells.push_back(f);
+  for (const Cell& c : cells) {
+    int painted = 0;
+    for (int y = c.sy; y < c.sy + c.h; ++y)
+      for (int x = c.sx; x < c.sx + c.w; ++x) painted += s.PixelAt(x, y) != 0x001F;
+    EXPECT_GT(painted, c.w * c.h / 2) << c.sx << "," << c.sy;
+  }
+  EXPECT_EQ(s.PixelAt(300, 10), 0x001F);  // right of the pieces
+  EXPECT_EQ(s.PixelAt(10, 200), 0x001F);  // left of the heart
+  platform::SetDataDirectory(dir_);
+}
+
+}  // namespace
