@@ -31,15 +31,16 @@ TEST(MultiProcessBarrier, ThreeClientsPassTogetherAndTheHeldBackOneQuits) {
   const std::string tool = std::string(TELLURIVAN_BINARY_DIR) + "/tools/barrierroom";
   if (access(tool.c_str(), X_OK) != 0) GTEST_SKIP() << "barrierroom not built";
   const std::string port = std::to_string(26000 + getpid() % 20000);
-  // Stage 4 reached at 3 s, 3.5 s and 8 s; stage 6 at 6 s by two of them, never by the third.
+  // Joining at 2 s and 4 s (time for the host to be up, even on a loaded machine); stage 4
+  // reached at 6 s, 6.5 s and 10 s; stage 6 at 11 s by two of them, never by the third.
   const char* args[3] = {
-      "host 127.0.3.2 - 1 alice 1 0 100000 4@3000 6@6000",
-      "join 127.0.3.3 127.0.3.2 2 bob 1 300 100000 4@3500 6@6000",
-      "join 127.0.3.4 127.0.3.2 1 carl 1 800 100000 4@8000",
+      "host 127.0.3.2 - 1 alice 1 0 104000 4@6000 6@11000",
+      "join 127.0.3.3 127.0.3.2 2 bob 1 2000 104000 4@6500 6@11000",
+      "join 127.0.3.4 127.0.3.2 1 carl 1 4000 104000 4@10000",
   };
   Child runs[3];
   for (int i = 0; i < 3; ++i) {
-    const std::string cmd = "TELLURIVAN_TIME_SCALE=20 TELLURIVAN_PEER_PORT=" + port + " '" + tool + "' " + args[i] +
+    const std::string cmd = "TELLURIVAN_TIME_SCALE=12 TELLURIVAN_PEER_PORT=" + port + " '" + tool + "' " + args[i] +
                             " 2>/dev/null";
     runs[i].pipe = popen(cmd.c_str(), "r");
     ASSERT_NE(runs[i].pipe, nullptr);
@@ -51,9 +52,10 @@ TEST(MultiProcessBarrier, ThreeClientsPassTogetherAndTheHeldBackOneQuits) {
   }
   for (Child& r : runs) ASSERT_TRUE(Has(r.out, "passed 4 at ")) << r.out;
   // Nobody passes stage 4 before the last one has come to it. Each process counts from its own
-  // start, so the times compare within a second of game time (50 ms of wall time).
-  for (Child& r : runs) EXPECT_GE(TimeOf(r.out, "passed 4"), 7000) << r.out;
-  for (Child& r : runs) EXPECT_LT(TimeOf(r.out, "passed 4"), 12000) << r.out;
+  // start, a loaded machine starting them up to some 150 ms of wall time (2 s of game time) apart;
+  // a barrier that did not wait would open at 6 s, or 11 s for stage 6.
+  for (Child& r : runs) EXPECT_GE(TimeOf(r.out, "passed 4"), 8000) << r.out;
+  for (Child& r : runs) EXPECT_LT(TimeOf(r.out, "passed 4"), 15000) << r.out;
 
   // The two at stage 6 go on 90 s after their arrival; the host's delay ends the held-back one.
   EXPECT_EQ(WEXITSTATUS(runs[0].status), 0) << runs[0].out;
