@@ -9,6 +9,7 @@
 #include "core/Globals.h"
 #include "core/ScreenModes.h"
 #include "frontend/CLobby.h"
+#include "net/CMySocket2.h"
 #include "net/CPlayer_info.h"
 #include "platform/Automation.h"
 #include "platform/Debug.h"
@@ -105,9 +106,44 @@ void SetRoomMaster(std::int32_t v) {
 }
 
 HWND RoomDialog() {
-  HWND dlg = CDirectPlay4::s_link.roomDialog ? *CDirectPlay4::s_link.roomDialog : nullptr;
+  const CDirectPlay4::ServerLink& l = CDirectPlay4::s_link;
+  HWND dlg = l.roomDialog ? *l.roomDialog : CS ? CS->m_hRoomDlg : nullptr;
   return dlg && IsWindow(dlg) ? dlg : nullptr;
 }
+
+HWND LobbyDialog() {
+  const CDirectPlay4::ServerLink& l = CDirectPlay4::s_link;
+  HWND dlg = l.lobbyDialog ? *l.lobbyDialog : CS ? CS->m_hLobbyDlg : nullptr;
+  return dlg && IsWindow(dlg) ? dlg : nullptr;
+}
+
+void AddListLine(HWND dialog, int listId, const char* text, COLORREF colour) {
+  if (!dialog) return;
+  if (CDirectPlay4::s_link.addListLine)
+    CDirectPlay4::s_link.addListLine(dialog, listId, text, colour);
+  else if (g_pLobby)
+    g_pLobby->AddListLine(dialog, listId, text, colour);
+}
+
+void AddChatLine(const char* text, COLORREF colour) {
+  if (CDirectPlay4::s_link.addChatLine)
+    CDirectPlay4::s_link.addChatLine(text, colour);
+  else if (g_pLobby)
+    g_pLobby->AddChatLine(text, colour);
+}
+
+bool IsIgnored(const char* userID) {
+  return CDirectPlay4::s_link.isIgnored && CDirectPlay4::s_link.isIgnored(userID);
+}
+
+bool MySlotValid() { return g_iMyPlayerNo >= 0 && g_iMyPlayerNo < 8; }
+
+// A text field of a peer's message as a terminated string; the field need not be terminated.
+template <std::size_t N>
+struct FieldText {
+  char text[N + 1];
+  explicit FieldText(const char (&field)[N]) { platform::CopyText(text, field, N); }
+};
 
 }  // namespace
 
@@ -356,6 +392,7 @@ bool CDirectPlay4::IsFromHost(DPID id) const { return m_pDP && id != 0 && m_pDP-
 int CDirectPlay4::PlayerCount() const { return m_pDP ? static_cast<int>(m_pDP->Players().size()) : 0; }
 
 void CDirectPlay4::ReceiveMessage(const platform::PeerEvent& event) {
+  if (m_bReceiveStopped) return;
   switch (event.type) {
     case platform::PeerEventType::Message:
       EvaluateGameMessage(event.data.data(), event.data.size(), event.from);
@@ -399,10 +436,46 @@ void CDirectPlay4::EvaluateGameMessage(const BYTE* message, std::size_t size, DP
     return;
   }
   switch (type) {
+    case DPMSG_ROOM_CHAT: {
+      MSG_ROOM_CHAT m;
+      std::memcpy(&m, message, sizeof m);
+      ReceiveRoomChat(m, from);
+      break;
+    }
+    case DPMSG_GAME_START: {
+      MSG_GENERIC m;
+      std::memcpy(&m, message, sizeof m);
+      ReceiveGameStart(m, from);
+      break;
+    }
     case DPMSG_ERROR_SAME_PLAYER: {
       MSG_GENERIC m;
       std::memcpy(&m, message, sizeof m);
       ReceiveErrorSamePlayer(m, from);
+      break;
+    }
+    case DPMSG_OPP_LEAVE: {
+      MSG_OPP_LEAVE m;
+      std::memcpy(&m, message, sizeof m);
+      ReceiveOppLeaveMessage(m, from);
+      break;
+    }
+    case DPMSG_JOIN_PROFILE: {
+      MSG_JOIN_PROFILE m;
+      std::memcpy(&m, message, sizeof m);
+      ReceiveJoinProfile(m, from);
+      break;
+    }
+    case DPMSG_GAME_SYNC: {
+      MSG_GAME_SYNC m;
+      std::memcpy(&m, message, sizeof m);
+      ReceiveSyncMessage(m, from);
+      break;
+    }
+    case DPMSG_DELAY_SYNC: {
+      MSG_DELAY_SYNC m;
+      std::memcpy(&m, message, sizeof m);
+      ReceiveDelaySyncMessage(m, from);
       break;
     }
     default:
@@ -468,6 +541,64 @@ void CDirectPlay4::SendToPlayer(DPID to, const void* message, std::size_t size, 
   if (m_pDP) m_pDP->Send(to, message, size, guaranteed);
 }
 
+std::string CDirectPlay4::PlayerShortName(DPID id) const {
+  if (m_pDP && id != 0)
+    for (const platform::PeerPlayer& p : m_pDP->Players())
+      if (p.id == id) return p.shortName;
+  return {};
+}
+
+void CDirectPlay4::AddRoomChatLine(int sex, int seat, const char* userID, const char* text) {
+  if (sex != 1 && sex != 2) return;
+  HWND dlg = RoomDialog();
+  if (!dlg) return;
+  char line[256];
+  // The peer's text is an argument, never the format.
+  std::snprintf(line, sizeof line, sex == 1 ? "< 남자 %d번 %s > %s" : "< 여자 %d번 %s > %s", seat, userID, text);
+  line[platform::BoundaryPrefix(line, 127)] = 0;
+  AddListLine(dlg, IDC_ROOM_CHAT_LIST, line, sex == 1 ? RGB(0, 0, 100) : RGB(0, 100, 0));
+}
+
+void CDirectPlay4::SendRoomChat(const char* text) {
+  MSG_ROOM_CHAT m{};
+  m.dwType = DPMSG_ROOM_CHAT;
+  const char* myID = s_link.myID ? s_link.myID : CS ? CS->m_szMyID : m_szShortName;
+  platform::CopyText(m.szUserID, myID);
+  m.iSex = g_iMySex;
+  m.iIndex = nMyIndex;
+  platform::CopyText(m.szText, text ? text : "");
+  SendToPlayer(DPID_ALLPLAYERS, &m, sizeof m, false);
+  AddRoomChatLine(m.iSex, m.iIndex, m.szUserID, m.szText);
+}
+
+void CDirectPlay4::ReceiveRoomChat(const MSG_ROOM_CHAT& m, DPID from) {
+  const FieldText<sizeof m.szUserID> id(m.szUserID);
+  // A line must carry its own sender's name, or one peer could speak as another.
+  if (PlayerShortName(from) != id.text) {
+    g_Log.Write("ReceiveRoomChat - 보낸 사람과 다른 ID : %s", id.text);
+    return;
+  }
+  if ((m.iSex != 1 && m.iSex != 2) || m.iIndex < 1 || m.iIndex > 4) return;
+  if (IsIgnored(id.text)) return;
+  const FieldText<sizeof m.szText> text(m.szText);
+  AddRoomChatLine(m.iSex, m.iIndex, id.text, text.text);
+}
+
+void CDirectPlay4::SendGameStart() {
+  const MSG_GENERIC m{DPMSG_GAME_START};
+  SendToPlayer(DPID_ALLPLAYERS, &m, sizeof m, true);
+  SetTimer(g_hWnd, ID_GAME_START_TIMER, 1000, s_link.gameStartReadyProc);
+}
+
+void CDirectPlay4::ReceiveGameStart(const MSG_GENERIC&, DPID from) {
+  if (!IsFromHost(from)) {
+    g_Log.Write("ReceiveGameStart - 호스트가 아닌 플레이어의 메시지 : %u", from);
+    return;
+  }
+  if (g_pLobby) g_pLobby->m_bGameStarting = 1;
+  SetTimer(g_hWnd, ID_GAME_START_TIMER, 1000, s_link.gameStartReadyProc);
+}
+
 void CDirectPlay4::SendErrorSamePlayer(DPID to) {
   const MSG_GENERIC m{DPMSG_ERROR_SAME_PLAYER};
   SendToPlayer(to, &m, sizeof m, true);
@@ -479,6 +610,35 @@ void CDirectPlay4::ReceiveErrorSamePlayer(const MSG_GENERIC&, DPID from) {
   g_Log.Write("ReceiveErrorSamePlayer - nMyIndex에 범위가 넘는 값이 배정되었다.");
   OutputDebugStringA("JoinConnection - nMyIndex에 범위가 넘는 값이 배정되었다.");
   if (HWND dlg = RoomDialog()) PostMessage(dlg, WM_COMMAND, MAKEWPARAM(IDC_ROOM_LEAVE, 0), 0);
+}
+
+void CDirectPlay4::SendOppLeaveMessage(const char* userID) {
+  MSG_OPP_LEAVE m{};
+  m.dwType = DPMSG_OPP_LEAVE;
+  platform::CopyText(m.szUserID, userID ? userID : "");
+  SendToPlayer(DPID_ALLPLAYERS, &m, sizeof m, true);
+}
+
+void CDirectPlay4::ReceiveOppLeaveMessage(const MSG_OPP_LEAVE& m, DPID from) {
+  if (!IsFromHost(from)) {
+    g_Log.Write("ReceiveOppLeaveMessage - 호스트가 아닌 플레이어의 메시지 : %u", from);
+    return;
+  }
+  g_Log.Write("ReceiveOppLeaveMessage - start");
+  const FieldText<sizeof m.szUserID> id(m.szUserID);
+  char line[256];
+  std::snprintf(line, sizeof line, "* %s님은 방장으로부터 강제퇴장 당하였습니다.", id.text);
+  AddListLine(LobbyDialog(), IDC_CHAT_LIST, line, RGB(255, 100, 100));
+  AddChatLine(line, RGB(255, 100, 100));
+  if (std::strcmp(id.text, m_szShortName) == 0) {
+    if (HWND dlg = RoomDialog()) PostMessage(dlg, WM_COMMAND, MAKEWPARAM(IDC_ROOM_LEAVE, 0), 0);
+    g_Log.Write("CDirectPlay4 SetEvent");
+    // What the receive thread's end meant: nothing more of this session is applied.
+    m_bReceiveStopped = 1;
+    m_bThreadRunning = false;
+    g_Log.Write("스레드 종료");
+  }
+  g_Log.Write("ReceiveOppLeaveMessage - end");
 }
 
 void CDirectPlay4::SendJoinProfile() {
@@ -549,6 +709,80 @@ void CDirectPlay4::ResendSyncMessage(int stage) {
   if (PI && g_iMyPlayerNo >= 0 && g_iMyPlayerNo < 8) PI->GameSync[g_iMyPlayerNo] = stage;
   const MSG_GAME_SYNC m{DPMSG_GAME_SYNC, g_iMyPlayerNo, stage};
   SendToPlayer(DPID_ALLPLAYERS, &m, sizeof m, false);
+}
+
+void CDirectPlay4::ReceiveJoinProfile(const MSG_JOIN_PROFILE& m, DPID from) {
+  if (!PI) return;
+  const int s = m.iPlayerNo;
+  if (s < 0 || s > 7) {
+    g_Log.Write("ReceiveJoinProfile - 범위를 넘는 자리 : %d", s);
+    return;
+  }
+  // A profile is its sender's own: one naming another slot would overwrite that player's.
+  const int sender = PI->GetPlayerIDNumber(from);
+  if (sender != s) {
+    g_Log.Write("ReceiveJoinProfile - 보낸 플레이어의 자리와 다름 : %d, %d", s, sender);
+    return;
+  }
+  PI->Face[s] = m.iFace;
+  PI->One[s] = m.iOne;
+  PI->Up[s] = m.iUp;
+  PI->Down[s] = m.iDown;
+  PI->Accessary[s] = m.iAccessary;
+  PI->Shoes[s] = m.iShoes;
+  PI->GameSync[s] = 1;
+  // Bounded: a peer's field need not be terminated.
+  platform::CopyText(PI->Name[s], m.Name, sizeof m.Name);
+  platform::CopyText(PI->ID[s], m.ID, sizeof m.ID);
+  platform::CopyText(PI->Age[s], m.Age, sizeof m.Age);
+  platform::CopyText(PI->Address[s], m.Address, sizeof m.Address);
+  platform::CopyText(PI->Height[s], m.Height, sizeof m.Height);
+  platform::CopyText(PI->Weight[s], m.Weight, sizeof m.Weight);
+  platform::CopyText(PI->Blood[s], m.Blood, sizeof m.Blood);
+  platform::CopyText(PI->Hobby[s], m.Hobby, sizeof m.Hobby);
+  platform::CopyText(PI->Special[s], m.Special, sizeof m.Special);
+  platform::CopyText(PI->Workplace[s], m.Workplace, sizeof m.Workplace);
+  platform::CopyText(PI->Job[s], m.Job, sizeof m.Job);
+  platform::CopyText(PI->Drink[s], m.Drink, sizeof m.Drink);
+  platform::CopyText(PI->Smoke[s], m.Smoke, sizeof m.Smoke);
+  platform::CopyText(PI->LikeStyle[s], m.LikeStyle, sizeof m.LikeStyle);
+  platform::CopyText(PI->DislikeStyle[s], m.DislikeStyle, sizeof m.DislikeStyle);
+  platform::CopyText(PI->Attitude[s], m.Attitude, sizeof m.Attitude);
+  PI->Level[s] = m.iLevel;
+}
+
+void CDirectPlay4::ReceiveSyncMessage(const MSG_GAME_SYNC& m, DPID from) {
+  if (!PI) return;
+  const int s = m.iPlayerNo;
+  if (s < 0 || s > 7) {
+    g_Log.Write("ReceiveSyncMessage - 범위를 넘는 자리 : %d", s);
+    return;
+  }
+  // Only a player's own stage counts, or one peer could open or hold the barrier for another.
+  const int sender = PI->GetPlayerIDNumber(from);
+  if (sender != s) {
+    g_Log.Write("ReceiveSyncMessage - 보낸 플레이어의 자리와 다름 : %d, %d", s, sender);
+    return;
+  }
+  PI->GameSync[s] = m.iStage;  // as it comes, also when lower
+}
+
+void CDirectPlay4::SendDelaySyncMessage(int stage) {
+  const MSG_DELAY_SYNC m{DPMSG_DELAY_SYNC, stage};
+  SendToPlayer(DPID_ALLPLAYERS, &m, sizeof m, true);
+}
+
+void CDirectPlay4::ReceiveDelaySyncMessage(const MSG_DELAY_SYNC& m, DPID from) {
+  if (!IsFromHost(from)) {
+    g_Log.Write("ReceiveDelaySyncMessage - 호스트가 아닌 플레이어의 메시지 : %u", from);
+    return;
+  }
+  g_Log.Write("ReceiveDelaySyncMessage");
+  if (!PI || !MySlotValid()) return;
+  if (m.iStage > PI->GameSync[g_iMyPlayerNo]) {
+    g_Log.Write("** 지연 메시지를 받아서 다른 사용자들과 연결이 끊어졌습니다");
+    g_bPeerLost = 1;
+  }
 }
 
 void CDirectPlay4::SendView(int number) {}

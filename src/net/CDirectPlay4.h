@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "net/DPlayTypes.h"
 #include "net/PeerMessages.h"
@@ -22,6 +23,9 @@ struct PeerEvent;
 extern std::int32_t g_iMaxPlayers;
 
 constexpr UINT_PTR ID_SYNC_TIMER = 3;
+constexpr UINT_PTR ID_GAME_START_TIMER = 5;
+constexpr int IDC_ROOM_CHAT_LIST = 1000;
+constexpr int IDC_CHAT_LIST = 1013;
 constexpr int IDC_GAME_START = 1002;
 constexpr int IDC_MAN_LIST = 1004;
 constexpr int IDC_WOMAN_LIST = 1011;
@@ -46,6 +50,13 @@ class CDirectPlay4 {
     void (*sendNewRoomMaster)() = nullptr;  // CMySocket2::SendNewRoomMasterMessage
     void (*drawStartButton)() = nullptr;    // CLobby::DrawSkinButton (17)
     void (*drawProgressBar)(int step, int steps) = nullptr;  // CMainGameMode::DrawProgressBar at (270, 330)
+    // Left null, these fall back to the server client (CS) and the lobby (g_pLobby) themselves.
+    const char* myID = nullptr;          // CMySocket2::m_szMyID
+    HWND* lobbyDialog = nullptr;         // CMySocket2::m_hLobbyDlg
+    bool (*isIgnored)(const char* userID) = nullptr;  // CLobby::IsIgnored
+    TIMERPROC gameStartReadyProc = nullptr;            // CLobby::GameStartReadyProc
+    void (*addListLine)(HWND dialog, int listId, const char* text, COLORREF colour) = nullptr;
+    void (*addChatLine)(const char* text, COLORREF colour) = nullptr;
   };
   static ServerLink s_link;
 
@@ -70,12 +81,23 @@ class CDirectPlay4 {
   void EvaulateSystemMessage(const DPMSG_GENERIC* message);
   static void SyncTimerProc(HWND hwnd, UINT message, UINT_PTR id, DWORD time);
 
-  // Room and stage messages used by the session itself.
+  // Room and stage messages. The room's host alone may start the show, reject a seat, kick a
+  // player or declare a stage delayed: those receivers obey the current session host only.
+  void SendRoomChat(const char* text);
+  void ReceiveRoomChat(const MSG_ROOM_CHAT& msg, DPID from);
+  void SendGameStart();
+  void ReceiveGameStart(const MSG_GENERIC& msg, DPID from);
   void SendErrorSamePlayer(DPID to);
   void ReceiveErrorSamePlayer(const MSG_GENERIC& msg, DPID from);
+  void SendOppLeaveMessage(const char* userID);
+  void ReceiveOppLeaveMessage(const MSG_OPP_LEAVE& msg, DPID from);
   void SendJoinProfile();
+  void ReceiveJoinProfile(const MSG_JOIN_PROFILE& msg, DPID from);
   void SendSyncMessage(int stage);
   void ResendSyncMessage(int stage);
+  void ReceiveSyncMessage(const MSG_GAME_SYNC& msg, DPID from);
+  void SendDelaySyncMessage(int stage);
+  void ReceiveDelaySyncMessage(const MSG_DELAY_SYNC& msg, DPID from);
   // One message to one player or to all (DPID_ALLPLAYERS); the result is not examined.
   void SendToPlayer(DPID to, const void* message, std::size_t size, bool guaranteed);
 
@@ -154,6 +176,14 @@ class CDirectPlay4 {
   std::uint8_t m_bFound = 0;
   UINT_PTR m_uSyncTimer = 0;
   char m_szAddress[64] = {};  // the address the connection was set up for (the host's, for a joiner)
+  // Set by a kick naming this player: no further message of the session is applied.
+  std::uint8_t m_bReceiveStopped = 0;
+
+ private:
+  // The player name the session gives `id`; empty for a player it does not know.
+  std::string PlayerShortName(DPID id) const;
+  // A room-chat line into the room dialog's chat list, in the colour of its sex.
+  void AddRoomChatLine(int sex, int seat, const char* userID, const char* text);
 };
 
 extern CDirectPlay4* g_pDirectPlayThis;

@@ -5,6 +5,8 @@
 
 #include "core/CLog.h"
 #include "core/Globals.h"
+#include "engine/CBitmap.h"
+#include "engine/CDirectDraw4.h"
 #include "net/CDirectPlay4.h"
 #include "platform/Text.h"
 
@@ -21,9 +23,30 @@ COLORREF ChatColour(int sex, int number) {
   return sex == 1 ? man[number - 1] : woman[number - 1];
 }
 
+constexpr DWORD kSyncLimitMs = 90000;
+constexpr DWORD kHeartStepMs = 150;
+
+struct HeartCell {
+  int sx, sy, w, h;  // in the picture
+  int dx, dy;        // from the origin
+};
+
+const HeartCell kHeart = {137, 142, 137, 120, 0, 142};
+// Growing (0, 1), then beating (2-5).
+const HeartCell kHeartFrames[6] = {
+    {0, 351, 89, 33, 25, 127},   {89, 351, 104, 67, 17, 93},  {0, 262, 108, 89, 15, 71},
+    {108, 262, 108, 89, 15, 71}, {216, 262, 108, 89, 15, 71}, {108, 262, 108, 89, 15, 71},
+};
+const POINT kPiecePlace[8] = {{0, 142}, {0, 157}, {30, 172}, {14, 202}, {62, 142}, {90, 146}, {60, 180}, {63, 197}};
+
 }  // namespace
 
 CPlayer_info::CPlayer_info() {}
+
+CPlayer_info::~CPlayer_info() {
+  delete m_pHeartBmp;
+  m_pHeartBmp = nullptr;
+}
 
 void CPlayer_info::InitializeValue() {
   for (int s = 0; s < 8; ++s) {
@@ -67,19 +90,76 @@ void CPlayer_info::InitializeValue() {
 
 void CPlayer_info::InitializeBmp() {
   g_Log.Write("CPlayer_info - InitializeBmp - start");
-  // The barrier's picture "Images\MiddleSync\MiddleSyncHeart.pic" is loaded here once sprites exist.
+  delete m_pHeartBmp;
+  m_pHeartBmp = new CBitmap(g_pDD ? g_pDD->m_pDD4 : nullptr, "Images\\MiddleSync\\MiddleSyncHeart.pic");
+  m_pHeartBmp->SetColorKey(RGB(0, 0, 255));
+  m_iHeartX = 332;
+  m_iHeartY = 98;
   g_Log.Write("CPlayer_info - InitializeBmp - end");
 }
 
 void CPlayer_info::DeleteResource() {
   g_Log.Write("CPlayer_info - DeleteResource - start");
-  m_pHeartBmp = nullptr;  // nothing is loaded into it yet
+  delete m_pHeartBmp;
+  m_pHeartBmp = nullptr;
   g_Log.Write("CPlayer_info - DeleteResource - end");
 }
 
-bool CPlayer_info::MiddleSync(int stage) { return true; }
+bool CPlayer_info::MiddleSync(int stage) {
+  const bool mySlot = g_iMyPlayerNo >= 0 && g_iMyPlayerNo < 8;
+  if (stage != MySyncStage) {
+    if (DP)
+      DP->SendSyncMessage(stage);
+    else if (mySlot)
+      GameSync[g_iMyPlayerNo] = stage;
+    MySyncStage = stage;
+    m_SyncTimer.Reset();
+    m_HeartTimer.Reset();
+    m_bSyncTimedOut = false;
+  }
 
-void CPlayer_info::DrawHeartPiece(int slot) {}
+  // Once the limit has opened a stage it stays open: a second screen polling the same stage
+  // does not wait again, and the host tells the room only once.
+  if (!m_bSyncTimedOut && m_SyncTimer.IsElapsed(kSyncLimitMs)) {
+    m_bSyncTimedOut = true;
+    if (DP && DP->m_bHost == 1) {
+      g_Log.Write("지연되었다.는 메시지 보냄");
+      DP->SendDelaySyncMessage(stage);
+    }
+  }
+
+  m_iHeartY = SCREENMODE == ID_SCREENMODE_MENTAL_TEST ? 198 : 98;
+  bool waiting = false;
+  for (int s = 0; s < 8; ++s)
+    if (GameSync[s] < stage && GameSync[s] != -1) waiting = true;
+  if (m_pHeartBmp && g_pDD) {
+    m_pHeartBmp->SetRect(kHeart.sx, kHeart.sy, kHeart.w, kHeart.h);
+    m_pHeartBmp->DirectDrawDest(m_iHeartX + kHeart.dx, m_iHeartY + kHeart.dy, g_pDD->m_pBackSurface, TRUE);
+    for (int s = 0; s < 8; ++s)
+      if (GameSync[s] >= stage || GameSync[s] == -1) DrawHeartPiece(s);
+    if (m_iHeartFrame >= 0 && m_iHeartFrame < 6) {
+      const HeartCell& c = kHeartFrames[m_iHeartFrame];
+      m_pHeartBmp->SetRect(c.sx, c.sy, c.w, c.h);
+      m_pHeartBmp->DirectDrawDest(m_iHeartX + c.dx, m_iHeartY + c.dy, g_pDD->m_pBackSurface, TRUE);
+    }
+  }
+  if (m_HeartTimer.IsElapsed(kHeartStepMs)) {
+    ++m_iHeartFrame;
+    if (m_iHeartFrame >= 6) m_iHeartFrame = 2;
+  }
+
+  if (waiting && !m_bSyncTimedOut) return false;
+  m_iHeartFrame = -1;
+  return true;
+}
+
+void CPlayer_info::DrawHeartPiece(int slot) {
+  if (slot < 0 || slot > 7 || !m_pHeartBmp || !g_pDD) return;
+  const int seat = slot < 4 ? slot + 1 : slot - 3;
+  m_pHeartBmp->SetRect(68 * (seat - 1), slot < 4 ? 0 : 71, 68, 71);
+  m_pHeartBmp->DirectDrawDest(m_iHeartX + kPiecePlace[slot].x, m_iHeartY + kPiecePlace[slot].y,
+                              g_pDD->m_pBackSurface, TRUE);
+}
 
 int CPlayer_info::GetPlayerIDNumber(DPID id) {
   for (int pass = 0; pass < 2; ++pass) {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "core/CTimer.h"
 #include "net/DPlayTypes.h"
 #include "platform/Win32.h"
 
@@ -47,13 +48,15 @@ class CPlayer_info {
   };
 
   CPlayer_info();
-  virtual ~CPlayer_info() = default;
+  virtual ~CPlayer_info();
 
   void InitializeValue();
   void InitializeBmp();
   void DeleteResource();
 
-  // The stage barrier, polled once per frame until it answers true.
+  // The stage barrier, polled once per frame until it answers true. Entering a stage announces it;
+  // the barrier opens when every slot has reached it or is absent (-1), or 90 s after this client
+  // entered it. It draws the waiting heart on the back buffer.
   bool MiddleSync(int stage);
   void DrawHeartPiece(int slot);
 
@@ -137,4 +140,11 @@ class CPlayer_info {
   std::int32_t BlPartner = 0;
   std::int32_t BlChatKind[17] = {};
   char BlChatText[17][200] = {};
+
+  // The barrier's own state, shared by all stages: the 90 s limit, the 150 ms animation step, the
+  // animation frame (-1 none, 0-5) and whether the limit has opened the current stage.
+  CTimer m_SyncTimer;
+  CTimer m_HeartTimer;
+  std::int32_t m_iHeartFrame = -1;
+  bool m_bSyncTimedOut = false;
 };

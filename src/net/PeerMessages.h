@@ -2,6 +2,7 @@
 // `dwType`; each type has one fixed size. Bytes no field fills are 0.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/Win32.h"
@@ -123,6 +124,7 @@ struct MSG_ROOM_CHAT {
   char szText[116];
 };
 static_assert(sizeof(MSG_ROOM_CHAT) == 144);
+static_assert(offsetof(MSG_ROOM_CHAT, iSex) == 20 && offsetof(MSG_ROOM_CHAT, szText) == 28);
 
 struct MSG_OPP_LEAVE {
   DWORD dwType;
@@ -158,6 +160,10 @@ struct MSG_JOIN_PROFILE {
   std::int32_t iLevel;
 };
 static_assert(sizeof(MSG_JOIN_PROFILE) == 656);
+static_assert(offsetof(MSG_JOIN_PROFILE, Name) == 32 && offsetof(MSG_JOIN_PROFILE, ID) == 41);
+static_assert(offsetof(MSG_JOIN_PROFILE, Address) == 61 && offsetof(MSG_JOIN_PROFILE, Blood) == 132);
+static_assert(offsetof(MSG_JOIN_PROFILE, Workplace) == 179 && offsetof(MSG_JOIN_PROFILE, Job) == 216);
+static_assert(offsetof(MSG_JOIN_PROFILE, Attitude) == 401 && offsetof(MSG_JOIN_PROFILE, iLevel) == 652);
 
 struct MSG_GAME_SYNC {
   DWORD dwType;
@@ -171,5 +177,11 @@ struct MSG_DELAY_SYNC {
   std::int32_t iStage;
 };
 static_assert(sizeof(MSG_DELAY_SYNC) == 8);
+static_assert(sizeof(MSG_GENERIC) == PeerMessageSize(DPMSG_GAME_START));
+static_assert(sizeof(MSG_ROOM_CHAT) == PeerMessageSize(DPMSG_ROOM_CHAT));
+static_assert(sizeof(MSG_OPP_LEAVE) == PeerMessageSize(DPMSG_OPP_LEAVE));
+static_assert(sizeof(MSG_JOIN_PROFILE) == PeerMessageSize(DPMSG_JOIN_PROFILE));
+static_assert(sizeof(MSG_GAME_SYNC) == PeerMessageSize(DPMSG_GAME_SYNC));
+static_assert(sizeof(MSG_DELAY_SYNC) == PeerMessageSize(DPMSG_DELAY_SYNC));
 
 #pragma pack(pop)

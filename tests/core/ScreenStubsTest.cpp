@@ -87,6 +87,7 @@ TEST(ScreenStubs, AnswersThatLetTheDispatcherMoveOn) {
   EXPECT_EQ(mc->m_bSpeaking, 0);
 
   auto room = std::make_unique<CPlayer_info>();
+  room->InitializeValue();  // no players: nobody holds the barrier
   EXPECT_TRUE(room->MiddleSync(11));
   EXPECT_EQ(room->AloneGameCreated, 0);
   EXPECT_EQ(room->m_iHeartX, 332);
