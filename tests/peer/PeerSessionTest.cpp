@@ -275,7 +275,8 @@ TEST_F(PeerSessionTest, SilentMemberIsDestroyedAfterTheKeepAliveTimeOut) {
   ASSERT_TRUE(PumpUntil([&] {
     return a.Count(PeerEventType::PlayerDestroyed) == 1 && b.Count(PeerEventType::PlayerDestroyed) == 1;
   }));
-  EXPECT_GE(timeGetTime() - start, 1400u);
+  // The last word from the silent member came shortly before it fell silent.
+  EXPECT_GE(timeGetTime() - start, 1000u);
   EXPECT_EQ(c.Count(PeerEventType::SessionLost), 1);
   EXPECT_FALSE(c.session->IsRunning());
   EXPECT_EQ(Ids(*a.session), (std::vector<PeerId>{a.id, b.id}));
