@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -10,7 +11,7 @@
 #include <vector>
 
 #include "../LiveClient.h"
-#include "common/SkrWriter.h"
+#include "common/LocalGameServer.h"
 #include "core/CMainGameMode.h"
 #include "engine/CBitmap.h"
 #include "engine/CDMusic.h"
@@ -18,10 +19,13 @@
 #include "engine/CSurfaceTable.h"
 #include "engine/CWavePrimary.h"
 #include "engine/LoadPIC.h"
+#include "net/CMySocket2.h"
 #include "net/CPlayer_info.h"
+#include "net/ServerPackets.h"
 #include "platform/Automation.h"
 #include "platform/Clock.h"
 #include "platform/Mixer.h"
+#include "platform/Settings.h"
 #include "platform/Surface.h"
 
 namespace {
@@ -592,6 +596,45 @@ TEST_F(FaceSelection, DataSetHoldsEveryPictureAndSound) {
   }
   for (bool loaded : sounds) EXPECT_TRUE(loaded);
   EXPECT_EQ(boxes, 0);
+}
+
+// Entering tells the server that the member is dressing; coming back from the dressing room does not.
+TEST_F(FaceSelection, EnteringSendsTheWardrobeStateOnce) {
+  tools::LocalGameServer server;
+  ASSERT_TRUE(server.Start(0));
+  setenv("TELLURIVAN_SERVER_PORT", std::to_string(server.Port()).c_str(), 1);
+  platform::ReloadSettings();
+  static tools::LocalGameServer* s;
+  static int pumps, firstSeen;
+  s = &server;
+  pumps = 0;
+  firstSeen = -1;
+  Run([](int) {
+    if (++pumps > 200000) return false;
+    if (!CS->m_bConnected) return true;
+    if (SCREENMODE != ID_SCREENMODE_SELECTCHAR) {
+      Enter(1);
+      // Back from the dressing room: no second message.
+      SCREENMODE = ID_SCREENMODE_SELECTACCESSARY;
+      SCREENMODE = ID_SCREENMODE_SELECTCHAR;
+      Frame();
+      return true;
+    }
+    if (firstSeen < 0 && s->CountReceived(PKT_USER_STATE::ID) > 0) firstSeen = pumps;
+    // Some time more for a second message to arrive.
+    return firstSeen < 0 || pumps < firstSeen + 2000;
+  });
+  unsetenv("TELLURIVAN_SERVER_PORT");
+  platform::ReloadSettings();
+  std::vector<tools::LocalGameServer::Packet> states;
+  for (const auto& p : server.Received())
+    if (p.id == PKT_USER_STATE::ID) states.push_back(p);
+  server.Stop();
+  ASSERT_EQ(states.size(), 1u);
+  PKT_USER_STATE sent{};
+  ASSERT_EQ(states[0].bytes.size(), sizeof sent);
+  std::memcpy(&sent, states[0].bytes.data(), sizeof sent);
+  EXPECT_EQ(sent.iState, USER_STATE_WARDROBE);
 }
 
 }  // namespace
