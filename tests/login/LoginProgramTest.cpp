@@ -1,8 +1,10 @@
 // A real client process against the local server: from the start screen to the login screen,
-// an ID typed in Hangul through the automation socket, and on to face selection.
+// an ID typed in Hangul through the automation socket, face selection, and on to the dressing
+// room with the third face.
 #include <gtest/gtest.h>
 #include <poll.h>
 
+#include <cstdio>
 #include <string>
 
 #include "../program/ClientProcess.h"
@@ -11,7 +13,7 @@
 
 namespace {
 
-TEST(LoginProgram, AHeadlessClientLogsInWithAHangulIdAndReachesFaceSelection) {
+TEST(LoginProgram, AHeadlessClientLogsInWithAHangulIdAndChoosesTheThirdFace) {
   tools::LocalGameServer server;
   ASSERT_TRUE(server.Start(0));
   ClientProcess client({"TELLURIVAN_SERVER_PORT=" + std::to_string(server.Port())});
@@ -19,13 +21,8 @@ TEST(LoginProgram, AHeadlessClientLogsInWithAHangulIdAndReachesFaceSelection) {
   ASSERT_TRUE(client.WaitProbe("connected", "1", 10000));
   // A click ends the opening movie; it lands where the start screen has no button.
   ASSERT_EQ(client.Command("click 20 20"), "ok");
-  if (!client.WaitProbe("screenmode", "19", 5000)) {
-    client.Command("quit");
-    client.Wait(10000);
-    GTEST_SKIP() << "this build has no start screen to reach the login screen from";
-  }
   // The start screen's login button, then the terms of use, then the login screen.
-  ASSERT_TRUE(client.WaitProbe("screenmode", "19", 1000));
+  ASSERT_TRUE(client.WaitProbe("screenmode", "19", 5000));
   ASSERT_EQ(client.Command("move 440 550"), "ok");
   ASSERT_EQ(client.Command("click 440 550"), "ok");
   ASSERT_TRUE(client.WaitProbe("screenmode", "21", 10000)) << client.Command("probe screenmode");
@@ -47,6 +44,28 @@ TEST(LoginProgram, AHeadlessClientLogsInWithAHangulIdAndReachesFaceSelection) {
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(&p.bytes[4])), "가나");
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(&p.bytes[17])), "pw12");
   EXPECT_EQ(server.CountReceived(PKT_ID_PASSWORD::ID), 0);
+
+  // Face selection: two steps forward on the remote, then select; captures show the faces change.
+  poll(nullptr, 0, 2000);  // the opening turn
+  ASSERT_EQ(client.Command("capture " + client.Home() + "/face1.png"), "ok");
+  for (int i = 0; i < 2; ++i) {
+    ASSERT_EQ(client.Command("click 624 506"), "ok");
+    poll(nullptr, 0, 1000);  // slower than a double click, and the turn ends
+  }
+  ASSERT_EQ(client.Command("capture " + client.Home() + "/face3.png"), "ok");
+  ASSERT_EQ(client.Command("click 690 450"), "ok");
+  EXPECT_TRUE(client.WaitProbe("face", "3", 10000)) << client.Command("probe face");
+  EXPECT_TRUE(client.WaitProbe("screenmode", "24", 10000)) << client.Command("probe screenmode");
+  auto bytes = [](const std::string& path) {
+    FILE* f = std::fopen(path.c_str(), "rb");
+    std::string b;
+    if (!f) return b;
+    char buf[4096];
+    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) b.append(buf, n);
+    std::fclose(f);
+    return b;
+  };
+  EXPECT_NE(bytes(client.Home() + "/face1.png"), bytes(client.Home() + "/face3.png"));
 
   EXPECT_EQ(client.Command("quit"), "ok");
   EXPECT_EQ(client.Wait(10000), 0);
