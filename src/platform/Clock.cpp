@@ -1,5 +1,9 @@
 #include "platform/Clock.h"
 
+#include <string>
+
+#include "platform/Settings.h"
+
 #include <atomic>
 #include <cstdlib>
 #include <thread>
@@ -13,11 +17,11 @@ std::atomic<bool> g_manual{false};
 std::atomic<DWORD> g_manualNow{0};
 
 double ReadTimeScale() {
-  const char* s = std::getenv("TELLURIVAN_TIME_SCALE");
-  if (!s || !*s) return 1.0;
+  const std::string s = Setting("time-scale");
+  if (s.empty()) return 1.0;
   char* end = nullptr;
-  double v = std::strtod(s, &end);
-  if (end == s || !(v > 0.0) || v > 1000.0) return 1.0;
+  double v = std::strtod(s.c_str(), &end);
+  if (end == s.c_str() || !(v > 0.0) || v > 1000.0) return 1.0;
   return v;
 }
 
