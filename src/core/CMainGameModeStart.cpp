@@ -4,6 +4,7 @@
 
 #include "core/CCursor.h"
 #include "core/CLog.h"
+#include "core/SiteAddress.h"
 #include "core/CMainGameMode.h"
 #include "core/Globals.h"
 #include "engine/CBitmap.h"
@@ -61,7 +62,6 @@ constexpr StaffPage kPages[10] = {
     {{992, 870, 188, 94, 314, 251}, {}, 0, 10},
 };
 
-std::string SiteAddress() { return platform::Setting("site", "http://www.tellurivan.example"); }
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/CLog.h"
+#include "core/SiteAddress.h"
 #include "core/CMainGameMode.h"
 #include "core/CTimer.h"
 #include "core/Globals.h"
@@ -53,7 +54,6 @@ void PlantClick(int x, int y) {
   g_iClickY = y;
 }
 
-std::string SiteAddress() { return platform::Setting("site", "http://www.tellurivan.example"); }
 
 }  // namespace
 
