@@ -62,7 +62,6 @@ constexpr StaffPage kPages[10] = {
     {{992, 870, 188, 94, 314, 251}, {}, 0, 10},
 };
 
-
 }  // namespace
 
 CMainGameMode::CMainGameMode() {

@@ -54,7 +54,6 @@ void PlantClick(int x, int y) {
   g_iClickY = y;
 }
 
-
 }  // namespace
 
 IDInput::IDInput() {
