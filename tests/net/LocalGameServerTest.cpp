@@ -283,6 +283,8 @@ TEST_F(LocalServer, TheControlPortSpeaksTheSameCommands) {
   sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa), 0);
   Peer p(server_.Port());
+  // The server accepts on its own thread: "clients" must not be asked before it has.
+  for (int i = 0; i < 500 && server_.OpenClientCount() != 1; ++i) poll(nullptr, 0, 10);
   const std::string script = "clients\nexpect 900 2000\n";
   ::send(fd, script.data(), script.size(), MSG_NOSIGNAL);
   p.Send(Make<PKT_ENTER_LOBBY>());
