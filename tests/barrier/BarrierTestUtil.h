@@ -3,6 +3,8 @@
 // members, and a manual clock stepped while the sessions keep talking.
 #pragma once
 
+#include "../TestPorts.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -50,10 +52,7 @@ bool PumpWallUntil(F done, int wallMs = 5000) {
   return done();
 }
 
-inline int NextPort(int salt) {
-  static int next = 40000 + static_cast<int>(getpid() % 1000) * 20 + salt;
-  return ++next;
-}
+inline int NextPort(int) { return testports::NextPort(); }
 
 // A room member without the game: a session and what it was told.
 struct Node {

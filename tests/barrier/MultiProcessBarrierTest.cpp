@@ -2,6 +2,8 @@
 // makes the host declare the delay after 90 s (at an accelerated clock) and then quits with the
 // dispatcher's notice.
 #include <gtest/gtest.h>
+
+#include "../TestPorts.h"
 #include <unistd.h>
 
 #include <cstdio>
@@ -30,7 +32,7 @@ long TimeOf(const std::string& out, const std::string& prefix) {
 TEST(MultiProcessBarrier, ThreeClientsPassTogetherAndTheHeldBackOneQuits) {
   const std::string tool = std::string(TELLURIVAN_BINARY_DIR) + "/tools/barrierroom";
   if (access(tool.c_str(), X_OK) != 0) GTEST_SKIP() << "barrierroom not built";
-  const std::string port = std::to_string(26000 + getpid() % 20000);
+  const std::string port = std::to_string(testports::NextPort());
   // Joining at 2 s and 4 s (time for the host to be up, even on a loaded machine); stage 4
   // reached at 6 s, 6.5 s and 10 s; stage 6 at 11 s by two of them, never by the third.
   const char* args[3] = {

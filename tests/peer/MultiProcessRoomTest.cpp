@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+
+#include "../TestPorts.h"
 #include <unistd.h>
 
 #include <cstdio>
@@ -23,7 +25,7 @@ std::string LineStarting(const std::string& out, const std::string& word) {
 TEST(MultiProcessRoom, ThreeClientsAgreeAndSurviveTheHostQuitting) {
   const std::string tool = std::string(TELLURIVAN_BINARY_DIR) + "/tools/peerroom";
   if (access(tool.c_str(), X_OK) != 0) GTEST_SKIP() << "peerroom not built";
-  const std::string port = std::to_string(24000 + getpid() % 20000);
+  const std::string port = std::to_string(testports::NextPort());
   const char* args[3] = {
       "host 127.0.0.2 - 1 alice 1 0 2000 2500",
       "join 127.0.0.3 127.0.0.2 2 bob 1 300 2000 4500",

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+
+#include "../TestPorts.h"
 #include <unistd.h>
 
 #include <cstring>
@@ -99,10 +101,7 @@ class PeerSessionTest : public ::testing::Test {
     platform::PumpEvents(0);  // this thread is the main thread
   }
   // Distinct per process, since CTest runs the cases side by side.
-  static int Port() {
-    static int next = 20000 + static_cast<int>(getpid() % 2000) * 16;
-    return ++next;
-  }
+  static int Port() { return testports::NextPort(); }
 };
 
 TEST_F(PeerSessionTest, JoinOrderAndEnumerationAgreeOnEveryMember) {

@@ -1,6 +1,8 @@
 // Helpers of the peer tests: pumping the main thread's queue, raw session members, ports.
 #pragma once
 
+#include "../TestPorts.h"
+
 #include <unistd.h>
 
 #include <cstring>
@@ -31,11 +33,7 @@ inline void PumpFor(DWORD ms) {
   PumpUntil([] { return false; }, ms);
 }
 
-// Distinct per process, since CTest runs the cases side by side.
-inline int NextPort(int salt) {
-  static int next = 20000 + static_cast<int>(getpid() % 1500) * 24 + salt;
-  return ++next;
-}
+inline int NextPort(int) { return testports::NextPort(); }
 
 // One member of a test room on its own address: a session and what it has been told.
 struct Node {
