@@ -61,10 +61,15 @@ class DialogTest : public ::testing::Test {
   }
 
   COLORREF ScreenAt(int x, int y) const { return platform::UnpackPixel(m_screen->Layout(), m_screen->PixelAt(x, y)); }
+
+ public:
+  // A colour as the 565 screen keeps it.
   static COLORREF Cut(COLORREF c) {
     return platform::UnpackPixel(platform::PixelLayout::k565,
                                  platform::PackPixel(platform::PixelLayout::k565, GetRValue(c), GetGValue(c), GetBValue(c)));
   }
+
+ protected:
 
   static LRESULT MainProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (s_mainHandler) {
