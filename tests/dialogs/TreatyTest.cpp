@@ -2,6 +2,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "DialogFixture.h"
 #include "core/CLog.h"
@@ -157,8 +158,9 @@ TEST_F(TreatyDialog, ClosesOnlyWhenYesIsClickedAndThenAnswersOne) {
   EXPECT_NE(o.windows.find("lines=" + std::to_string(o.lines) + " selection=-1"), std::string::npos);
 
   const std::string log = Log();
-  for (const char* line : {"Treaty Initialize   - m_iType = 0", "Treaty Main Start",
-                           ("MAXLINE : " + std::to_string(o.lines)).c_str(), "Treaty Main End"})
+  const std::vector<std::string> lines = {"Treaty Initialize   - m_iType = 0", "Treaty Main Start",
+                                          "MAXLINE : " + std::to_string(o.lines), "Treaty Main End"};
+  for (const std::string& line : lines)
     EXPECT_NE(log.find(line), std::string::npos) << line;
 }
 
