@@ -486,6 +486,23 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
     // Showing a top-level window raises it.
     g_topLevel.erase(std::remove(g_topLevel.begin(), g_topLevel.end(), hwnd), g_topLevel.end());
     g_topLevel.push_back(hwnd);
+    // Windows it owns (its dialogs) stay above it, in their order.
+    std::vector<HWND> owned;
+    for (HWND h : g_topLevel) {
+      int depth = 0;
+      for (HWND o = GetParent(h); o && o != h && depth < 16; o = GetParent(o), ++depth) {
+        if (o == hwnd) {
+          owned.push_back(h);
+          break;
+        }
+        if (Window* ow = Lookup(o); !ow || ow->parent) break;
+      }
+    }
+    for (HWND h : owned) {
+      g_topLevel.erase(std::remove(g_topLevel.begin(), g_topLevel.end(), h), g_topLevel.end());
+      g_topLevel.push_back(h);
+      if (Window* ow = Lookup(h); ow && ow->visible) ow->needsPaint = true;
+    }
     if (!g_active) g_active = hwnd;
     // The first window of a program started in the foreground activates the application.
     if (!g_appActive && hwnd == g_main && IsApplicationActive() == false) InjectActivation(true);

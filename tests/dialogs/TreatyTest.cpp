@@ -103,6 +103,8 @@ class TreatyDialog : public DialogTest {
     g_pTreaty = new Treaty;
     g_bSkipFlip = 0;
     g_seen = Observed{};
+    // A dialog that never closes fails the test instead of hanging it.
+    SetTimer(nullptr, 0, 60000, [](HWND, UINT, UINT_PTR, DWORD) { platform::RequestModalExit(); });
   }
   void TearDown() override {
     delete g_pTreaty;
@@ -173,6 +175,28 @@ TEST_F(TreatyDialog, ModalExitRequestClosesItWithoutAgreement) {
   EXPECT_EQ(g_pTreaty->m_iType, 0);
   HWND open[2];
   EXPECT_EQ(platform::ModalDialogs(open, 2), 0);
+}
+
+TEST_F(TreatyDialog, SwitchingAwayMinimisesAndBackMaximisesWithTheDialogStillOnTop) {
+  static bool s_iconicWhileAway = false, s_yesUnderMouse = false;
+  static HWND s_main = nullptr;
+  s_iconicWhileAway = s_yesUnderMouse = false;
+  s_main = m_main;
+  SetTimer(nullptr, 0, 100, [](HWND, UINT, UINT_PTR id, DWORD) {
+    KillTimer(nullptr, id);
+    platform::InjectActivation(false);
+    s_iconicWhileAway = IsIconic(s_main) != 0;
+    platform::InjectActivation(true);
+    HWND open[2];
+    if (platform::ModalDialogs(open, 2) == 1)
+      s_yesUnderMouse = platform::WindowFromPoint(490, 475) == GetDlgItem(open[0], IDC_TREATY_YES);
+    platform::InjectMouseButton(0, true, 490, 475);
+    platform::InjectMouseButton(0, false, 490, 475);
+  });
+  EXPECT_EQ(g_pTreaty->Main(), 1);
+  EXPECT_TRUE(s_iconicWhileAway);
+  EXPECT_FALSE(IsIconic(m_main));
+  EXPECT_TRUE(s_yesUnderMouse) << "the owner's coming back does not cover its dialog";
 }
 
 }  // namespace
