@@ -329,4 +329,49 @@ TEST_P(DialogKeys, KeyPressesTheButtonAndTheEditGetsNoCharacter) {
 INSTANTIATE_TEST_SUITE_P(EnterAndEscape, DialogKeys,
                          ::testing::Values(KeyCase{VK_RETURN, IDOK}, KeyCase{VK_ESCAPE, IDCANCEL}));
 
+// --- An edit that wants Enter (a subclassed chat line) gets it as a character ----------------------
+
+WNDPROC g_editProc = nullptr;
+
+LRESULT WantsEnterProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_GETDLGCODE) return DLGC_WANTALLKEYS | CallWindowProc(g_editProc, hwnd, msg, wParam, lParam);
+  if (msg == WM_CHAR && wParam == '\r') {
+    EndDialog(GetParent(hwnd), 55);
+    return 0;
+  }
+  return CallWindowProc(g_editProc, hwnd, msg, wParam, lParam);
+}
+
+TEST_F(DialogTest, EnterReachesAnEditThatWantsItInsteadOfTheDefaultButton) {
+  INT_PTR r = 0;
+  s_mainHandler = [&](HWND, UINT msg, WPARAM, LPARAM, LRESULT*) {
+    if (msg != WM_APP) return false;
+    r = DialogBoxIndirectParam(
+        nullptr, SimpleTemplate(), m_main,
+        [](HWND h, UINT m, WPARAM w, LPARAM) -> LRESULT {
+          if (m == WM_INITDIALOG) {
+            const HWND edit = GetDlgItem(h, 100);
+            g_editProc = reinterpret_cast<WNDPROC>(
+                SetWindowLongPtr(edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(WantsEnterProc)));
+            SetFocus(edit);
+            SetTimer(h, 1, 20, nullptr);
+            return FALSE;
+          }
+          if (m == WM_TIMER) {
+            KillTimer(h, 1);
+            platform::InjectKey(VK_RETURN, true);
+            platform::InjectKey(VK_RETURN, false);
+            return TRUE;
+          }
+          if (m == WM_COMMAND && LOWORD(w) == IDOK) EndDialog(h, 99);
+          return FALSE;
+        },
+        0);
+    return true;
+  };
+  PostMessage(m_main, WM_APP, 0, 0);
+  RunUntil([&] { return r != 0; });
+  EXPECT_EQ(r, 55);
+}
+
 }  // namespace
