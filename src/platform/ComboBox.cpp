@@ -1,56 +1,15 @@
-// The "static" control (text asking WM_CTLCOLORSTATIC) and the "combobox" control (drop-down
-// lists: a box showing the chosen line and a pop-up list that opens on a click), and the
-// registration of the control classes.
-#include <strings.h>
-
+// The "combobox" control, drop-down lists only: a box showing the chosen line and a pop-up list
+// that opens on a click; a choice in the list is the user's and notifies CBN_SELCHANGE.
+#include <algorithm>
 #include <map>
+#include <string>
 
 #include "platform/Controls.h"
 #include "platform/GdiText.h"
 #include "platform/Window.h"
 
 namespace platform {
-
-WNDPROC ButtonClassProc();
-WNDPROC ListBoxClassProc();
-
 namespace {
-
-std::map<HWND, HFONT> g_staticFonts;
-
-LRESULT StaticProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  switch (msg) {
-    case WM_NCDESTROY:
-      g_staticFonts.erase(hwnd);
-      return 0;
-    case WM_SETFONT:
-      g_staticFonts[hwnd] = reinterpret_cast<HFONT>(wParam);
-      return 0;
-    case WM_GETFONT: {
-      auto it = g_staticFonts.find(hwnd);
-      return it == g_staticFonts.end() ? 0 : reinterpret_cast<LRESULT>(it->second);
-    }
-    case WM_PAINT: {
-      PAINTSTRUCT ps{};
-      const HDC dc = BeginPaint(hwnd, &ps);
-      RECT r{};
-      GetClientRect(hwnd, &r);
-      const HGDIOBJ old = SelectObject(dc, ControlFont(hwnd));
-      FillRect(dc, &r, ControlBrush(hwnd, dc, WM_CTLCOLORSTATIC, RGB(212, 208, 200)));
-      char text[512];
-      GetWindowText(hwnd, text, sizeof text);
-      SetBkMode(dc, TRANSPARENT);
-      const DWORD style = static_cast<DWORD>(GetWindowLongPtr(hwnd, GWL_STYLE));
-      const UINT align = (style & 3) == SS_CENTER ? DT_CENTER : (style & 3) == SS_RIGHT ? DT_RIGHT : DT_LEFT;
-      DrawTextA(dc, text, -1, &r, align | DT_WORDBREAK);
-      if (old) SelectObject(dc, old);
-      EndPaint(hwnd, &ps);
-      return 0;
-    }
-    default:
-      return DefWindowProc(hwnd, msg, wParam, lParam);
-  }
-}
 
 struct Combo {
   HWND list = nullptr;  // the pop-up list, owned by the box
@@ -195,27 +154,6 @@ LRESULT ComboProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 
 }  // namespace
 
-bool RegisterControlClass(const char* className) {
-  if (!className) return false;
-  struct Entry {
-    const char* name;
-    WNDPROC proc;
-    UINT style;
-  };
-  const Entry entries[] = {{"Button", ButtonClassProc(), 0},
-                           {"ListBox", ListBoxClassProc(), CS_DBLCLKS},
-                           {"ComboBox", ComboProc, 0},
-                           {"Static", StaticProc, 0}};
-  for (const Entry& e : entries) {
-    if (strcasecmp(className, e.name) != 0) continue;
-    WNDCLASSEX wc{};
-    wc.style = e.style;
-    wc.lpfnWndProc = e.proc;
-    wc.lpszClassName = e.name;
-    RegisterClassEx(&wc);
-    return true;
-  }
-  return false;
-}
+WNDPROC ComboBoxClassProc() { return ComboProc; }
 
 }  // namespace platform
