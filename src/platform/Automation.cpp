@@ -14,7 +14,12 @@
 #include <sstream>
 #include <vector>
 
+#include <strings.h>
+
+#include <algorithm>
+
 #include "platform/Backend.h"
+#include "platform/Dialog.h"
 #include "platform/EventLoop.h"
 #include "platform/Text.h"
 #include "platform/Video.h"
@@ -118,6 +123,44 @@ bool ParseInts(std::istringstream& in, int* a, int* b) { return static_cast<bool
 void RegisterProbe(const std::string& name, std::function<std::string()> read) { g_probes[name] = std::move(read); }
 void ClearProbes() { g_probes.clear(); }
 
+// The controls of a dialog, one line each, with a list's lines and selection.
+static std::string DescribeControls(HWND dialog) {
+  std::string out;
+  HWND children[256];
+  const int n = ChildWindows(dialog, children, 256);
+  for (int i = 0; i < n; ++i) {
+    const HWND c = children[i];
+    char cls[64] = {}, text[256] = {};
+    GetClassName(c, cls, sizeof cls);
+    GetWindowText(c, text, sizeof text);
+    RECT r{};
+    GetWindowRect(c, &r);
+    char row[768];
+    std::snprintf(row, sizeof row, "  control id=%d class=%s rect=%d,%d,%d,%d visible=%d enabled=%d text=%s\n",
+                  GetDlgCtrlID(c), cls, static_cast<int>(r.left), static_cast<int>(r.top), static_cast<int>(r.right),
+                  static_cast<int>(r.bottom), IsWindowVisible(c) ? 1 : 0, IsWindowEnabled(c) ? 1 : 0,
+                  Cp949ToUtf8(text).c_str());
+    out += row;
+    const bool list = strcasecmp(cls, "listbox") == 0, combo = strcasecmp(cls, "combobox") == 0;
+    if (!list && !combo) continue;
+    const LRESULT count = SendMessage(c, list ? static_cast<UINT>(LB_GETCOUNT) : static_cast<UINT>(CB_GETCOUNT), 0, 0);
+    const LRESULT cur = SendMessage(c, list ? static_cast<UINT>(LB_GETCURSEL) : static_cast<UINT>(CB_GETCURSEL), 0, 0);
+    std::snprintf(row, sizeof row, "    lines=%ld selection=%ld\n", static_cast<long>(count), static_cast<long>(cur));
+    out += row;
+    for (LRESULT k = 0; k < count && k < 500; ++k) {
+      const LRESULT len = SendMessage(c, list ? static_cast<UINT>(LB_GETTEXTLEN) : static_cast<UINT>(CB_GETLBTEXTLEN), static_cast<WPARAM>(k), 0);
+      std::string line(static_cast<std::size_t>(std::max<LRESULT>(len, static_cast<LRESULT>(sizeof(ULONG_PTR)))) + 1,
+                       '\0');
+      if (len >= 0) SendMessage(c, list ? static_cast<UINT>(LB_GETTEXT) : static_cast<UINT>(CB_GETLBTEXT), static_cast<WPARAM>(k), reinterpret_cast<LPARAM>(line.data()));
+      const LRESULT data = SendMessage(c, list ? static_cast<UINT>(LB_GETITEMDATA) : static_cast<UINT>(CB_GETITEMDATA), static_cast<WPARAM>(k), 0);
+      std::snprintf(row, sizeof row, "    line %ld data=%lld text=%s\n", static_cast<long>(k),
+                    static_cast<long long>(data), Cp949ToUtf8(line.c_str()).c_str());
+      out += row;
+    }
+  }
+  return out;
+}
+
 std::string RunAutomationCommand(const std::string& line) {
   std::istringstream in(line);
   std::string cmd;
@@ -190,12 +233,33 @@ std::string RunAutomationCommand(const std::string& line) {
       const bool top = w.parent == nullptr;
       if (!top) continue;
       char row[512];
-      std::snprintf(row, sizeof row, "window class=%s title=%s visible=%d enabled=%d\n",
+      std::snprintf(row, sizeof row, "window class=%s title=%s visible=%d enabled=%d rect=%d,%d,%d,%d\n",
                     Cp949ToUtf8(w.className).c_str(), Cp949ToUtf8(w.title).c_str(), w.visible ? 1 : 0,
-                    w.enabled ? 1 : 0);
+                    w.enabled ? 1 : 0, static_cast<int>(w.rect.left), static_cast<int>(w.rect.top),
+                    static_cast<int>(w.rect.right), static_cast<int>(w.rect.bottom));
       out += row;
+      if (IsDialog(w.hwnd)) out += DescribeControls(w.hwnd);
     }
     return out + "end";
+  }
+  if (cmd == "click-control") {
+    int id = 0;
+    if (!(in >> id)) return "error usage: click-control ID";
+    // The topmost visible dialog that has the control.
+    HWND tops[256];
+    const int n = TopLevelWindows(tops, 256);
+    for (int i = n - 1; i >= 0; --i) {
+      if (!IsDialog(tops[i]) || !IsWindowVisible(tops[i])) continue;
+      const HWND c = GetDlgItem(tops[i], id);
+      RECT r{};
+      if (!c || !IsWindowVisible(c) || !GetWindowRect(c, &r)) continue;
+      const int x = (r.left + r.right) / 2, y = (r.top + r.bottom) / 2;
+      InjectMouseMove(x, y);
+      InjectMouseButton(0, true, x, y);
+      InjectMouseButton(0, false, x, y);
+      return "ok";
+    }
+    return "error no such control";
   }
   if (cmd == "quit") {
     InjectClose();

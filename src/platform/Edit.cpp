@@ -3,10 +3,13 @@
 #include <SDL.h>
 #include <strings.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
 
+#include "platform/Controls.h"
+#include "platform/GdiText.h"
 #include "platform/HangulComposer.h"
 #include "platform/Text.h"
 #include "platform/Window.h"
@@ -26,6 +29,8 @@ struct EditState {
   HangulComposer composer;
   int pendingLead = -1;     // first byte of a double-byte character arriving as two WM_CHARs
   bool swallowSpace = false;  // the space of Shift+Space, which toggled the mode
+  HFONT font = nullptr;
+  int scroll = 0;  // pixels of text scrolled out at the left, so the caret stays in view
 };
 
 std::map<HWND, std::unique_ptr<EditState>> g_edits;
@@ -193,6 +198,55 @@ std::string VisibleText(const EditState& e) {
   return e.text.substr(0, e.caret) + pre + e.text.substr(e.caret);
 }
 
+// A visible single-line edit: the text in the control's colours, scrolled so that the caret
+// (after the syllable being composed) stays in view, and the caret while focused.
+void PaintEdit(HWND hwnd, EditState& e) {
+  PAINTSTRUCT ps{};
+  const HDC dc = BeginPaint(hwnd, &ps);
+  RECT r{};
+  GetClientRect(hwnd, &r);
+  const DWORD style = static_cast<DWORD>(GetWindowLongPtr(hwnd, GWL_STYLE));
+  const HGDIOBJ old = SelectObject(dc, e.font ? static_cast<HGDIOBJ>(e.font) : ControlFont(hwnd));
+  // Read-only and disabled edits ask for the static colours.
+  const bool asStatic = (style & ES_READONLY) || !IsWindowEnabled(hwnd);
+  FillRect(dc, &r, ControlBrush(hwnd, dc, asStatic ? WM_CTLCOLORSTATIC : WM_CTLCOLOREDIT, RGB(255, 255, 255)));
+  std::string shown = VisibleText(e);
+  const std::size_t caretAt = e.caret + e.composer.Preedit().size();
+  if (style & ES_PASSWORD) {
+    std::string stars;
+    for (std::size_t i = 0; i < shown.size(); i = NextCharEnd(shown, i)) stars += '*';
+    shown = stars;
+  }
+  SIZE before{}, all{};
+  const std::size_t caretBytes = (style & ES_PASSWORD) ? 0 : std::min(caretAt, shown.size());
+  GetTextExtentPoint32A(dc, shown.c_str(), static_cast<int>(caretBytes), &before);
+  GetTextExtentPoint32A(dc, shown.c_str(), static_cast<int>(shown.size()), &all);
+  const int width = std::max<int>(1, r.right - 4);
+  int x0 = 2;
+  if (style & ES_CENTER) {
+    x0 = std::max<int>(2, (r.right - all.cx) / 2);
+    e.scroll = 0;
+  } else {
+    if (before.cx - e.scroll > width) e.scroll = before.cx - width;
+    if (before.cx < e.scroll) e.scroll = before.cx;
+    if (e.scroll < 0) e.scroll = 0;
+  }
+  TEXTMETRICA tm{};
+  GetTextMetricsA(dc, &tm);
+  const int y = std::max<int>(0, (r.bottom - tm.tmHeight) / 2);
+  SetBkMode(dc, TRANSPARENT);
+  TextOutA(dc, x0 - e.scroll, y, shown.c_str(), static_cast<int>(shown.size()));
+  if (GetFocus() == hwnd && !(style & ES_READONLY)) {
+    const int cx = x0 - e.scroll + before.cx;
+    const HBRUSH caret = CreateSolidBrush(GetTextColor(dc));
+    const RECT cr{cx, y, cx + 1, y + std::max<int>(tm.tmHeight, 1)};
+    FillRect(dc, &cr, caret);
+    DeleteObject(caret);
+  }
+  if (old) SelectObject(dc, old);
+  EndPaint(hwnd, &ps);
+}
+
 LRESULT EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   EditState* e = StateOf(hwnd);
   switch (msg) {
@@ -279,13 +333,28 @@ LRESULT EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       e->text.clear();
       e->caret = 0;
       return 0;
-    case WM_GETDLGCODE:
-      return 0x0081;  // wants characters and arrows
+    case WM_GETDLGCODE: {
+      // A multi-line edit that wants Enter gets it as a character, not as the default button.
+      const DWORD style = static_cast<DWORD>(GetWindowLongPtr(hwnd, GWL_STYLE));
+      const bool wantsReturn = (style & ES_MULTILINE) && (style & ES_WANTRETURN);
+      return DLGC_WANTARROWS | DLGC_WANTCHARS | (wantsReturn ? static_cast<LRESULT>(DLGC_WANTALLKEYS) : LRESULT{0});
+    }
+    case WM_PAINT:
+      if (e->multiline) return DefWindowProc(hwnd, msg, wParam, lParam);
+      PaintEdit(hwnd, *e);
+      return 0;
+    case WM_SETFONT:
+      e->font = reinterpret_cast<HFONT>(wParam);
+      return 0;
+    case WM_GETFONT:
+      return reinterpret_cast<LRESULT>(e->font);
     case WM_KILLFOCUS:
       Commit(hwnd, *e);
+      InvalidateRect(hwnd, nullptr, FALSE);
       Notify(hwnd, EN_KILLFOCUS);
       return 0;
     case WM_SETFOCUS:
+      InvalidateRect(hwnd, nullptr, FALSE);
       Notify(hwnd, EN_SETFOCUS);
       return 0;
     default:
@@ -304,7 +373,7 @@ bool RegisterSystemClass(const char* className) {
     RegisterClassEx(&wc);
     return true;
   }
-  return false;
+  return RegisterControlClass(className);
 }
 
 void CommitComposition(HWND edit) {

@@ -105,14 +105,30 @@ HBRUSH CreateSolidBrush(COLORREF colour) {
 
 int FillRect(HDC hdc, const RECT* rect, HBRUSH brush) {
   DeviceContext* dc = platform::GetDeviceContext(hdc);
-  auto* b = dynamic_cast<platform::SolidBrush*>(platform::FindGdiObject(brush));
-  if (!dc || !rect || !b) return 0;
+  platform::GdiObject* object = platform::FindGdiObject(brush);
+  auto* b = dynamic_cast<platform::SolidBrush*>(object);
+  auto* pattern = dynamic_cast<platform::PatternBrush*>(object);
+  if (!dc || !rect || (!b && !pattern)) return 0;
   const RECT clip = platform::EffectiveClip(*dc);
   const long long left = std::max<long long>(static_cast<long long>(rect->left) + dc->origin.x, clip.left);
   const long long top = std::max<long long>(static_cast<long long>(rect->top) + dc->origin.y, clip.top);
   const long long right = std::min<long long>(static_cast<long long>(rect->right) + dc->origin.x, clip.right);
   const long long bottom = std::min<long long>(static_cast<long long>(rect->bottom) + dc->origin.y, clip.bottom);
-  if (left < right && top < bottom) {
+  if (pattern && pattern->width > 0 && pattern->height > 0 && left < right && top < bottom) {
+    const auto layout = dc->surface->Layout();
+    for (long long y = top; y < bottom; ++y) {
+      const long long py = ((y - dc->origin.y) % pattern->height + pattern->height) % pattern->height;
+      std::uint16_t* row = dc->surface->Row(static_cast<int>(y));
+      for (long long x = left; x < right; ++x) {
+        const long long px = ((x - dc->origin.x) % pattern->width + pattern->width) % pattern->width;
+        const COLORREF c = pattern->pixels[static_cast<std::size_t>(py * pattern->width + px)];
+        row[x] = platform::PackPixel(layout, GetRValue(c), GetGValue(c), GetBValue(c));
+      }
+    }
+    dc->surface->NotifyChanged();
+    return 1;
+  }
+  if (b && left < right && top < bottom) {
     const std::uint16_t p =
         platform::PackPixel(dc->surface->Layout(), GetRValue(b->colour), GetGValue(b->colour), GetBValue(b->colour));
     for (long long y = top; y < bottom; ++y)

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "platform/Surface.h"
 #include "platform/Win32.h"
@@ -51,6 +52,14 @@ struct SolidBrush : GdiObject {
   explicit SolidBrush(COLORREF c) : colour(c) {}
   GdiKind Kind() const override { return GdiKind::kBrush; }
   COLORREF colour;
+};
+
+// A brush of a picture, tiled from the context's origin (a window's client origin).
+struct PatternBrush : GdiObject {
+  GdiKind Kind() const override { return GdiKind::kBrush; }
+  int width = 0;
+  int height = 0;
+  std::vector<COLORREF> pixels;  // top row first
 };
 
 }  // namespace platform

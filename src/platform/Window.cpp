@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/Clock.h"
+#include "platform/Controls.h"
 #include "platform/EventLoop.h"
 #include "platform/Debug.h"
 #include "platform/Edit.h"
@@ -83,6 +84,7 @@ std::deque<MSG> g_input;
 std::vector<Timer> g_timers;
 UINT_PTR g_nextTimerId = 0x7F00;
 
+HWND g_capture = nullptr;
 HWND g_focus = nullptr;
 HWND g_active = nullptr;
 HWND g_main = nullptr;
@@ -355,6 +357,7 @@ void DestroyRecursive(HWND hwnd) {
   g_timers.erase(std::remove_if(g_timers.begin(), g_timers.end(), [&](const Timer& t) { return t.hwnd == hwnd; }),
                  g_timers.end());
   if (g_focus == hwnd) g_focus = nullptr;
+  if (g_capture == hwnd) g_capture = nullptr;
   if (g_active == hwnd) g_active = nullptr;
   if (g_main == hwnd) g_main = nullptr;
   if (g_lastPressWnd == hwnd) g_lastPressWnd = nullptr;
@@ -483,6 +486,23 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
     // Showing a top-level window raises it.
     g_topLevel.erase(std::remove(g_topLevel.begin(), g_topLevel.end(), hwnd), g_topLevel.end());
     g_topLevel.push_back(hwnd);
+    // Windows it owns (its dialogs) stay above it, in their order.
+    std::vector<HWND> owned;
+    for (HWND h : g_topLevel) {
+      int depth = 0;
+      for (HWND o = GetParent(h); o && o != h && depth < 16; o = GetParent(o), ++depth) {
+        if (o == hwnd) {
+          owned.push_back(h);
+          break;
+        }
+        if (Window* ow = Lookup(o); !ow || ow->parent) break;
+      }
+    }
+    for (HWND h : owned) {
+      g_topLevel.erase(std::remove(g_topLevel.begin(), g_topLevel.end(), h), g_topLevel.end());
+      g_topLevel.push_back(h);
+      if (Window* ow = Lookup(h); ow && ow->visible) ow->needsPaint = true;
+    }
     if (!g_active) g_active = hwnd;
     // The first window of a program started in the foreground activates the application.
     if (!g_appActive && hwnd == g_main && IsApplicationActive() == false) InjectActivation(true);
@@ -839,6 +859,19 @@ HWND SetFocus(HWND hwnd) {
   return old;
 }
 
+HWND SetCapture(HWND hwnd) {
+  const HWND old = Lookup(g_capture) ? g_capture : nullptr;
+  g_capture = Lookup(hwnd) ? hwnd : nullptr;
+  return old;
+}
+
+BOOL ReleaseCapture() {
+  g_capture = nullptr;
+  return TRUE;
+}
+
+HWND GetCapture() { return Lookup(g_capture) ? g_capture : nullptr; }
+
 HWND GetFocus() { return Lookup(g_focus) ? g_focus : nullptr; }
 
 HWND SetActiveWindow(HWND hwnd) {
@@ -1017,7 +1050,7 @@ void ClearRecordedMessageBoxes() { g_boxes.clear(); }
 void SetMessageBoxPainter(MessageBoxPainter* painter) { g_painter = painter; }
 
 void InjectMouseMove(int x, int y) {
-  HWND target = WindowFromPoint(x, y);
+  HWND target = Lookup(g_capture) ? g_capture : WindowFromPoint(x, y);
   if (!target) return;
   const POINT o = ScreenOrigin(target);
   // Consecutive moves to the same window collapse into the newest, as the system's queue does.
@@ -1029,7 +1062,7 @@ void InjectMouseButton(int button, bool down, int x, int y) {
   static const int vks[3] = {VK_LBUTTON, VK_RBUTTON, 0x04};
   if (button < 0 || button > 2) return;
   g_keys[vks[button]] = down ? static_cast<short>(0x8000) : 0;
-  HWND target = WindowFromPoint(x, y);
+  HWND target = Lookup(g_capture) ? g_capture : WindowFromPoint(x, y);
   if (!target) return;
   const POINT o = ScreenOrigin(target);
   const LPARAM pos = MAKELPARAM(x - o.x, y - o.y);
@@ -1193,7 +1226,7 @@ void ResetWindowing() {
   }
   g_input.clear();
   g_timers.clear();
-  g_focus = g_active = g_main = nullptr;
+  g_focus = g_active = g_main = g_capture = nullptr;
   g_appActive = false;
   g_cursorCount = 0;
   std::memset(g_keys, 0, sizeof g_keys);
