@@ -10,6 +10,7 @@
 
 #include "core/Globals.h"
 #include "core/WinMain.h"
+#include "platform/Automation.h"
 #include "platform/EventLoop.h"
 #include "platform/Files.h"
 #include "platform/Window.h"
@@ -30,17 +31,21 @@ class LiveClient : public ::testing::Test {
     [[maybe_unused]] int r = std::system(("rm -rf '" + dir_ + "'").c_str());
   }
   // Runs the client until `step`, called on every pump with the pump's number once the screens
-  // exist, answers false; then closes it as the window system would.
-  static void Run(bool (*step)(int)) {
+  // exist, answers false; then closes it as the window system would. With `acceptTerms` the
+  // terms-of-use dialog is agreed to whenever it shows.
+  static void Run(bool (*step)(int), bool acceptTerms = false) {
     static bool (*s)(int);
     static int n;
     static bool closing;
+    static bool accept;
     s = step;
     n = 0;
     closing = false;
+    accept = acceptTerms;
     const int hook = platform::AddPumpHook(
         [] {
           if (!g_pMainGameMode || closing) return;
+          if (accept) platform::RunAutomationCommand("click-control 1048");  // the terms' YES, if shown
           if (!s(n++)) {
             closing = true;
             platform::InjectClose();

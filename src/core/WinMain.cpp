@@ -57,6 +57,7 @@
 #include "net/CMySocket2.h"
 #include "net/CPlayer_info.h"
 #include "platform/Automation.h"
+#include "resources/DialogTemplates.h"
 #include "platform/Capture.h"
 #include "platform/DirectXSetup.h"
 #include "platform/EventLoop.h"
@@ -295,6 +296,7 @@ int WinMain(HINSTANCE instance, HINSTANCE, const char*, int) {
 
   ShowCursor(FALSE);
   g_Log.Write("CWinApp - InitApp 종료");
+  InstallDialogTemplates();
 
   platform::OpenVideo(kClassName);
   g_hWnd = CreateWindowEx(WS_EX_APPWINDOW, kClassName, kClassName, WS_POPUP | WS_VISIBLE, 0, 0,

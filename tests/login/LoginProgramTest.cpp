@@ -25,6 +25,7 @@ TEST(LoginProgram, AHeadlessClientLogsInWithAHangulIdAndChoosesTheThirdFace) {
   ASSERT_TRUE(client.WaitProbe("screenmode", "19", 5000));
   ASSERT_EQ(client.Command("move 440 550"), "ok");
   ASSERT_EQ(client.Command("click 440 550"), "ok");
+  ASSERT_TRUE(client.AcceptTerms(10000)) << client.Command("windows");
   ASSERT_TRUE(client.WaitProbe("screenmode", "21", 10000)) << client.Command("probe screenmode");
 
   // The ID box starts in Hangul: r k s k composes "가나".

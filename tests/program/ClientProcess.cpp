@@ -120,6 +120,15 @@ bool ClientProcess::WaitProbe(const std::string& name, const std::string& value,
   return false;
 }
 
+bool ClientProcess::AcceptTerms(int timeoutMs) {
+  const DWORD start = timeGetTime();
+  while (timeGetTime() - start < static_cast<DWORD>(timeoutMs)) {
+    if (Command("click-control 1048") == "ok") return true;  // the terms' YES button
+    Sleep(50);
+  }
+  return false;
+}
+
 int ClientProcess::Wait(int timeoutMs) {
   if (pid_ <= 0) return exitCode_;
   const DWORD start = timeGetTime();

@@ -39,6 +39,7 @@ TEST(Opening, MovieThenStartScreenThenLogin) {
 
   ASSERT_TRUE(client.WaitProbe("connected", "1", 10000));
   ASSERT_EQ(client.Command("click 450 550"), "ok");  // login
+  EXPECT_TRUE(client.AcceptTerms(10000)) << client.Command("windows");
   EXPECT_TRUE(client.WaitProbe("screenmode", "21", 15000)) << client.Command("windows");
   EXPECT_EQ(client.Command("quit"), "ok");
   EXPECT_EQ(client.Wait(10000), 0);

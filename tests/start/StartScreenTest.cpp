@@ -114,58 +114,91 @@ TEST_F(StartScreen, HoverAreasGoToTheFirstButtonTested) {
 }
 
 TEST_F(StartScreen, SignUpWaitsForTheConnectionThenOpensTheForm) {
-  static std::int16_t whileOffline, afterConnect;
-  Run([](int n) {
-    if (n == 0) {
-      SCREENMODE = ID_SCREENMODE_START;
-      CS->m_bConnected = 0;
-      g_iClickX = 300;
-      g_iClickY = 550;
-      g_pMainGameMode->Main();
-      whileOffline = SCREENMODE;
-      EXPECT_EQ(g_iClickX, 300);  // still pending
-      CS->m_bConnected = 1;
-      g_pMainGameMode->Main();
-      afterConnect = SCREENMODE;
-      EXPECT_EQ(g_iClickX, 0);
-    }
-    return false;
-  });
+  static std::int16_t whileOffline;
+  static int pendingX;
+  static std::int16_t reached;
+  whileOffline = 0;
+  reached = 0;
+  Run(
+      [](int n) {
+        if (n == 0) {
+          SCREENMODE = ID_SCREENMODE_START;
+          CS->m_bConnected = 0;
+          g_iClickX = 300;
+          g_iClickY = 550;
+          return true;
+        }
+        if (n == 20) {  // many frames later, still offline
+          whileOffline = SCREENMODE;
+          pendingX = g_iClickX;
+          CS->m_bConnected = 1;
+        }
+        if (n > 20 && SCREENMODE != ID_SCREENMODE_START) reached = SCREENMODE;
+        return reached == 0 && n < 20000;
+      },
+      true);
   EXPECT_EQ(whileOffline, ID_SCREENMODE_START);
-  EXPECT_EQ(afterConnect, ID_SCREENMODE_PROFILE);
+  EXPECT_EQ(pendingX, 300);  // the click stayed pending
+  EXPECT_EQ(reached, ID_SCREENMODE_PROFILE);
 }
 
 TEST_F(StartScreen, ButtonsLoginStaffWebAndQuit) {
   static std::int16_t afterLogin;
-  static int staffState;
+  static int staffState, stage;
   static bool minimised;
-  static std::uint8_t quit;
-  Run([](int n) {
-    if (n != 0) return false;
-    SCREENMODE = ID_SCREENMODE_START;
-    CS->m_bConnected = 1;
-    auto click = [](int x, int y) {
-      g_iClickX = x;
-      g_iClickY = y;
-      g_pMainGameMode->Main();
-    };
-    click(450, 550);
-    afterLogin = SCREENMODE;
-    SCREENMODE = ID_SCREENMODE_START;
-    click(650, 500);
-    staffState = g_pMainGameMode->m_iStartState;
-    click(10, 300);  // a click ends the staff pages
-    click(550, 530);
-    minimised = IsIconic(g_hWnd) != 0;
-    click(700, 420);
-    quit = g_bQuit;
-    g_bQuit = 0;
-    return false;
-  });
+  afterLogin = 0;
+  staffState = 0;
+  minimised = false;
+  stage = 0;
+  Run(
+      [](int n) {
+        auto click = [](int x, int y) {
+          g_iClickX = x;
+          g_iClickY = y;
+        };
+        switch (stage) {
+          case 0:
+            SCREENMODE = ID_SCREENMODE_START;
+            CS->m_bConnected = 1;
+            click(450, 550);
+            stage = 1;
+            break;
+          case 1:
+            if (SCREENMODE == ID_SCREENMODE_START) break;
+            afterLogin = SCREENMODE;
+            SCREENMODE = ID_SCREENMODE_START;
+            click(650, 500);
+            stage = 2;
+            break;
+          case 2:
+            if (g_pMainGameMode->m_iStartState != 2) break;
+            staffState = 2;
+            click(10, 300);  // a click ends the staff pages
+            stage = 3;
+            break;
+          case 3:
+            if (g_pMainGameMode->m_iStartState != 1) break;
+            click(550, 530);
+            stage = 4;
+            break;
+          case 4:
+            if (!IsIconic(g_hWnd)) break;
+            minimised = true;
+            ShowWindow(g_hWnd, SW_RESTORE);
+            click(700, 420);  // quit: the main loop closes the window itself
+            stage = 5;
+            break;
+          default:
+            break;
+        }
+        return n < 20000;
+      },
+      true);
   EXPECT_EQ(afterLogin, ID_SCREENMODE_ID_INPUT);
   EXPECT_EQ(staffState, 2);
   EXPECT_TRUE(minimised);
-  EXPECT_EQ(quit, 1);
+  EXPECT_EQ(stage, 5);
+  EXPECT_EQ(g_pMainGameMode, nullptr);  // quit ended the run
   const auto opens = platform::RecordedShellOpens();
   ASSERT_EQ(opens.size(), 1u);
   EXPECT_NE(opens[0].find("/game/shot.htm"), std::string::npos);
