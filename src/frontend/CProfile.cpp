@@ -416,7 +416,7 @@ void CProfile::RunBasicModifyPage() {
   ClickBasicModifyPage();
   if (m_iBasicFocus >= 1 && m_iBasicFocus <= 16) {
     const FieldRef fields[17] = {PROFILE_BASIC_FIELDS};
-    const int i = m_iBasicFocus;  // focus 1 is the name: the ID is skipped
+    const int i = m_iBasicFocus == 1 ? 0 : m_iBasicFocus;  // the ID (field 1) is skipped
     RunFocusedBox(m_pBasicBoxes[i], fields[i].text, fields[i].size, 16, kBasic[i].x, kBasic[i].y, kBasic[i].kind);
   }
   DrawBasicTexts();
@@ -446,9 +446,10 @@ void CProfile::ClickBasicPage() {
 }
 
 void CProfile::ClickBasicModifyPage() {
-  for (int i = 1; i < 17; ++i) {
+  for (int i = 0; i < 17; ++i) {
+    if (i == 1) continue;  // the ID cannot be edited
     if (Clicked(kBasic[i].area)) {
-      m_iBasicFocus = i;
+      m_iBasicFocus = i == 0 ? 1 : i;
       ConsumeClick();
       return;
     }
