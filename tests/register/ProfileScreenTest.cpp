@@ -22,6 +22,7 @@
 #include "platform/Files.h"
 #include "platform/GdiText.h"
 #include "platform/Settings.h"
+#include "platform/Shell.h"
 #include "platform/Text.h"
 #include "platform/Window.h"
 
@@ -444,6 +445,131 @@ TEST_F(ProfileScreen, OnlyThePasswordFieldsAreDrawnAsStars) {
   EXPECT_TRUE(passwordCheck);
   EXPECT_TRUE(rrnBack);
   EXPECT_TRUE(zip);
+}
+
+// The ID-check button: an empty ID sends nothing and shows no panel; otherwise the request goes
+// out, the panel shows for a second and the reply's notice follows. A refused version opens the
+// maker's page and ends the program.
+TEST_F(ProfileScreen, TheIdCheckAsksTheServerAndShowsItsAnswer) {
+  struct Row {
+    const char* id;
+    LONG reply;  // 0: the server's own answer
+    int requests;
+    const char* notice;  // nullptr: none
+    bool quits;
+  };
+  static const Row rows[] = {
+      {"", 0, 0, nullptr, false},
+      {"free", 0, 1, "사용해도 되는 ID입니다.", false},
+      {"free", PROFILE_ID_EXISTS, 1, "같은 ID가 등록되어 있습니다. 다른 ID로 등록해 주시기 바랍니다", false},
+      {"free", PROFILE_OLD_VERSION, 1, "텔루리반 미팅 버전이 틀립니다. 상위 버전으로 업그레이드 하세요", true},
+  };
+  setenv("TELLURIVAN_SITE", "http://site.test", 1);
+  platform::ReloadSettings();
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::string(row.id) + " " + std::to_string(row.reply));
+    server_.ClearReceived();
+    server_.SetDefaultReplies(row.reply == 0);
+    s_notices.clear();
+    s_records.clear();
+    platform::RecordShellOpens(false);
+    platform::RecordShellOpens(true);
+    static DWORD pressedAt, pause;
+    pause = 0;
+    std::vector<Step> steps{OpenForm(), Do([&row] {
+                              platform::CopyText(g_pProfile->m_szId, row.id);
+                              g_pProfile->m_pBasicBoxes[1]->SetText(row.id);
+                              g_pProfile->m_iBasicFocus = 2;
+                            }),
+                            Do([] {
+                              pressedAt = timeGetTime();
+                              platform::RunAutomationCommand("click 620 225");
+                            }),
+                            Do([] { pause = timeGetTime() - pressedAt; })};
+    if (row.reply != 0) {
+      steps.push_back({[this] { return server_.CountReceived(PKT_ID_REQUEST::ID) == 1; }, [this, &row] {
+                         PKT_ID_ERROR e{};
+                         e.dwID = PKT_ID_ERROR::ID;
+                         e.iCode = row.reply;
+                         const auto* b = reinterpret_cast<const std::uint8_t*>(&e);
+                         server_.Send("*", Bytes(b, b + sizeof e));
+                       }});
+    }
+    steps.push_back({[&row] { return row.notice == nullptr || !s_notices.empty(); }, [] {}});
+    const bool finished = Run(steps);
+    EXPECT_EQ(server_.CountReceived(PKT_ID_REQUEST::ID), row.requests);
+    bool panel = false;
+    for (const platform::TextRecord& r : s_records) panel = panel || r.text.find("서버에 연결중입니다..") != std::string::npos;
+    EXPECT_EQ(panel, row.requests == 1);
+    EXPECT_GE(pause, row.requests == 1 ? 1000u : 0u);
+    if (row.notice) {
+      ASSERT_FALSE(s_notices.empty());
+      EXPECT_EQ(s_notices[0], row.notice);
+    } else {
+      EXPECT_TRUE(s_notices.empty());
+    }
+    const auto opens = platform::RecordedShellOpens();
+    if (row.quits) {
+      EXPECT_FALSE(finished);
+      ASSERT_EQ(opens.size(), 1u);
+      EXPECT_NE(opens[0].find("http://site.test/game/frame1.htm"), std::string::npos) << opens[0];
+    } else {
+      EXPECT_TRUE(finished);
+      EXPECT_TRUE(opens.empty());
+    }
+  }
+  platform::RecordShellOpens(false);
+  unsetenv("TELLURIVAN_SITE");
+}
+
+// A registered member modifies the profile: the overlay fills from the stored profile (choices
+// from their texts), a change is sent with the member's sex and the overlay answers true once
+// the server accepts it.
+TEST_F(ProfileScreen, TheModificationOverlayFillsFromTheStoredProfileAndSendsTheChange) {
+  static int answered;
+  static std::string nameAfterReply, idAfterReply, hobbyBox;
+  static std::int32_t jobAfterReply, buildAfterReply;
+  answered = 0;
+  std::vector<Step> steps{
+      OpenForm(), Do([] { FillForm(*g_pProfile, "1234568"); }), PressSend(),
+      {[] { return SCREENMODE == ID_SCREENMODE_SELECTCHAR; }, [] {
+         g_pProfile->m_iBuild = 0;
+         SCREENMODE = ID_SCREENMODE_PROFILEPRINT;
+         // The card runs the overlay until it answers true, then shows the card again.
+         s_extra = [] {
+           if (!answered && g_pProfile->ModifyMain()) ++answered;
+         };
+       }},
+      {[] { return g_pProfile->m_szName[0] != '\0'; }, [] {
+         nameAfterReply = g_pProfile->m_szName;
+         idAfterReply = g_pProfile->m_szId;
+         jobAfterReply = g_pProfile->m_iJob;
+         buildAfterReply = g_pProfile->m_iBuild;
+         hobbyBox = g_pProfile->m_pDetailBoxes[3]->m_szText;
+         g_pProfile->m_iPage = 2;
+       }},
+      Command("click 380 259"),  // the hobby
+      Command("key BackSpace"), Command("key BackSpace"), Command(reinterpret_cast<const char*>(u8"text 등산")),
+      Command("click 60 548"),  // button B sends in the modification form
+      {[] { return answered > 0; }, [] {}}};
+  ASSERT_TRUE(Run(steps));
+  s_extra = nullptr;
+  EXPECT_EQ(nameAfterReply, "홍길동");
+  EXPECT_EQ(idAfterReply, "newbie");
+  EXPECT_EQ(jobAfterReply, 4);
+  EXPECT_EQ(buildAfterReply, 0);
+  EXPECT_EQ(hobbyBox, "독서");
+  EXPECT_EQ(answered, 1);
+  tools::LocalGameServer::Packet p;
+  ASSERT_TRUE(server_.TakeReceived(PKT_PROFILE_MODIFY::ID, &p));
+  ASSERT_EQ(p.bytes.size(), sizeof(PKT_PROFILE_MODIFY));
+  const std::size_t data = sizeof(PKT_PROFILE_MODIFY) - sizeof(PROFILE_DATA);
+  auto at = [&](std::size_t offset) { return std::string(reinterpret_cast<const char*>(&p.bytes[data + offset])); };
+  EXPECT_EQ(at(offsetof(PROFILE_DATA, szHobby)), "등산");
+  EXPECT_EQ(at(offsetof(PROFILE_DATA, szName)), "홍길동");
+  EXPECT_EQ(at(offsetof(PROFILE_DATA, szJob)), "교사 / 강사 / 교수");
+  EXPECT_EQ(p.bytes[data + offsetof(PROFILE_DATA, dwSex)], 1);
+  EXPECT_EQ(server_.CountReceived(PKT_PROFILE_REQUEST::ID), 1);
 }
 
 }  // namespace
