@@ -1,20 +1,51 @@
 // The member form: registration and modification of a member's information over three pages.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
+class CBitmap;
 class InputBox;
 
 class CProfile {
  public:
   CProfile();
-  virtual ~CProfile() = default;
+  // Frees whatever a run still holds, so that a client started again in the same process starts clean.
+  virtual ~CProfile();
 
   void InitializeValue();
   void InitializeResource();
   void DeleteResource();
   // One frame of ID_SCREENMODE_PROFILE.
   void Main();
+  // One frame of the modification overlay; true in the frame the server accepted the change.
+  bool ModifyMain();
+
+  void DrawPage();
+  void UpdateButtons();
+  void SendRegister();
+  bool SendModify();
+  bool CheckFields();
+  static bool CheckRrn(const char* front, const char* back);
+  static std::int32_t GetSexPeopleNum(const char* back);
+  // The warning panel with message `n` (0..3), on the visible surface or on the back buffer.
+  void ShowWarning(int n, bool toFront);
+
+  void RunBasicPage();
+  void RunBasicModifyPage();
+  void RunDetailPage();
+  void RunPreferencePage();
+  void ClickBasicPage();
+  void ClickBasicModifyPage();
+  void ClickDetailPage();
+  void ClickPreferencePage();
+  void DrawBasicTexts();
+  void DrawDetailTexts();
+  void DrawPreferenceTexts();
+  void RunJobPopup();
+  void RunDrinkPopup();
+  void RunSmokePopup();
+  void RunEducationPopup();
 
   // Choices back from their stored texts (exact byte comparison with the rows of the tables).
   void SetJobByText(const char* text);
@@ -30,9 +61,22 @@ class CProfile {
   enum BoxSet { kBoxesBasicAndDetail, kBoxesPreference };
   void PutTextsIntoBoxes(BoxSet set);
 
-  std::int32_t m_iState = 1;
+  std::int32_t m_iPopup = 0;  // page 2's open list: 0 none, 1 job, 2 drinking, 3 smoking, 4 education
+  std::int32_t m_iState = 1;  // 1 editing, 2 sending
+  std::int32_t m_iImePage = 0;
+  CBitmap* m_pBasicPage = nullptr;
+  CBitmap* m_pPreferencePage = nullptr;
+  CBitmap* m_pDetailPage = nullptr;
+  CBitmap* m_pButtons = nullptr;
+  CBitmap* m_pWarning = nullptr;
   std::int32_t m_bModifyMode = 0;
   std::int32_t m_iPage = 1;
+  std::int32_t m_iBasicFocus = 1;
+  std::int32_t m_iDetailFocus = 1;
+  std::int32_t m_iPreferenceFocus = 1;
+  std::int32_t m_iTextHeight = 12;
+  std::int32_t m_iTextWidth = 6;
+  char m_szWarning[100] = {};
 
   // Page 1.
   char m_szName[9] = {};
@@ -82,4 +126,9 @@ class CProfile {
 
  private:
   void FillChoiceTables();
+  void FreeResources();
+  // The focused box of the shown page: IME mode, Tab, its text into the field, drawn with the caret.
+  void RunFocusedBox(InputBox* box, char* field, std::size_t size, int lastFocus, int x, int y, int kind);
+  void ClearBoxes();
+  bool SendForm(bool modify);
 };

@@ -200,6 +200,7 @@ struct LocalGameServer::Impl {
   int wakeFd = -1;
   std::atomic<bool> stop{false};
   bool defaults = true;
+  int registerRefusal = 0;  // non-zero: every registration is refused with it
   std::map<int, std::unique_ptr<Client>> clients;
   int nextClient = 0;
   std::vector<std::unique_ptr<Control>> controls;
@@ -383,9 +384,12 @@ struct LocalGameServer::Impl {
       case PKT_PROFILE_REGISTER::ID: {
         const auto& q = As<PKT_PROFILE_REGISTER>(bytes);
         const std::string user = Field(q.data.szID);
-        if (q.dwVersion != CLIENT_VERSION || user.empty() || (accounts.count(user) && accounts[user].hasProfile)) {
+        if (registerRefusal || q.dwVersion != CLIENT_VERSION || user.empty() ||
+            (accounts.count(user) && accounts[user].hasProfile)) {
           PKT_PROFILE_REGISTER_ERROR r = Make<PKT_PROFILE_REGISTER_ERROR>();
-          r.iCode = q.dwVersion != CLIENT_VERSION ? PROFILE_OLD_VERSION : PROFILE_ID_EXISTS;
+          r.iCode = registerRefusal                   ? registerRefusal
+                    : q.dwVersion != CLIENT_VERSION ? PROFILE_OLD_VERSION
+                                                    : PROFILE_ID_EXISTS;
           To(c, r);
           break;
         }
@@ -828,6 +832,12 @@ struct LocalGameServer::Impl {
       a.password = password;
       return "ok";
     }
+    if (cmd == "refuse-register") {
+      int code = 0;
+      in >> code;
+      registerRefusal = code;
+      return "ok";
+    }
     if (cmd == "refuse-login") {
       std::string id;
       int code = 0;
@@ -1255,6 +1265,11 @@ void LocalGameServer::AddUser(const std::string& id, int sex, const std::string&
   Account& a = m_impl->AccountOf(id);
   a.sex = sex;
   a.password = password;
+}
+
+void LocalGameServer::SetRegisterRefusal(int code) {
+  std::lock_guard<std::mutex> lock(m_impl->mutex);
+  m_impl->registerRefusal = code;
 }
 
 void LocalGameServer::SetLoginRefusal(const std::string& id, int code) {

@@ -40,6 +40,7 @@ class LocalGameServer {
   // TARGET is "#N", "*" or a user ID; HEX is packet bytes in hexadecimal.
   //   user ID SEX [PASSWORD]   an account (login then needs the password; replies carry SEX)
   //   refuse-login ID CODE     logins of ID are refused with CODE (0 clears)
+  //   refuse-register CODE     registrations are refused with CODE (0 clears)
   //   hostaddr ID ADDRESS      the host address joiners of ID's rooms are given
   //   item ID CODE             ID owns the item (sent after login)
   //   money ID AMOUNT          ID's money (10000 at first)
@@ -73,6 +74,8 @@ class LocalGameServer {
   void AddUser(const std::string& id, int sex, const std::string& password = "");
   // The next logins of `id` are refused with this code (0 clears).
   void SetLoginRefusal(const std::string& id, int code);
+  // The next registrations are refused with this code (0 clears).
+  void SetRegisterRefusal(int code);
   // The address given to joiners of rooms hosted by `id` (default: its connection's address).
   void SetHostAddress(const std::string& id, const std::string& address);
 
