@@ -147,7 +147,7 @@ TEST_F(Banners, SetsAreIndependentAndUnloadedSetsDrawNothing) {
   EXPECT_TRUE(gameSized);
   EXPECT_EQ(gameAfter, 1);
   EXPECT_EQ(clothesAfter, 5);
-  EXPECT_EQ(clothesReloaded, 5);
+  EXPECT_EQ(clothesReloaded, 6);  // 3001 ms had passed since its last draw
   EXPECT_FALSE(chatStarted);
   EXPECT_FALSE(chatDrew);
   EXPECT_TRUE(chatDrawnOnComposing);
