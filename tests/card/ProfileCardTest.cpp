@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -18,6 +19,7 @@
 #include "net/CMySocket2.h"
 #include "net/CPlayer_info.h"
 #include "net/ServerPackets.h"
+#include "platform/Automation.h"
 #include "platform/Clock.h"
 #include "platform/GdiText.h"
 #include "platform/Settings.h"
@@ -561,6 +563,106 @@ TEST_F(Card, AsksForTheMembersInformationOncePerVisitAndShowsTheReply) {
   EXPECT_TRUE(idShown);
   EXPECT_TRUE(levelShown);
   EXPECT_NE(Log().find("CProfileprint : Exchange Data - end"), std::string::npos);
+}
+
+// The whole way in one client: login against the local server, face selection, the card with
+// the member's texts and avatar on the screen (the dressing room's outfit put in place by the
+// test), and the lobby button to the lobby.
+TEST_F(Card, FromLoginThroughTheCardToTheLobby) {
+  server_.AddUser("cardman", 1, "pw12");
+  static int phase, wait;
+  static bool idOnScreen, avatarOnScreen, captured;
+  static std::int16_t modeEnd;
+  static CBitmap *top, *bottom, *shoes, *face;
+  static CBitmap *tops[1], *bottoms[1], *shoeList[1];
+  static std::vector<platform::TextRecord> records;
+  phase = wait = 0;
+  idOnScreen = avatarOnScreen = captured = false;
+  modeEnd = 0;
+  Run([](int n) {
+    if (n > 20000) return false;
+    platform::AdvanceManualClock(10);
+    if (++wait < 8) return true;
+    auto next = [] {
+      ++phase;
+      wait = 0;
+    };
+    switch (phase) {
+      case 0:
+        if (CS->m_bConnected) {
+          // The login screen's request; its replies lead on to face selection.
+          CS->SendIDPasswordMessage("cardman", "pw12");
+          next();
+        }
+        return true;
+      case 1:
+        if (CS->m_iLoginResult == LOGIN_OK) {
+          CS->m_iLoginResult = 0;
+          SCREENMODE = ID_SCREENMODE_SELECTCHAR;
+          phase = 5;
+          wait = 0;
+        }
+        return true;
+      case 5:
+        if (SCREENMODE == ID_SCREENMODE_SELECTCHAR && PI->MyProfile.ID[0] && g_pProfileprint->m_pManProfile) {
+          // What the dressing room leaves behind: the face, the lists and the chosen positions.
+          top = Solid(200, 30, 30);
+          bottom = Solid(30, 200, 30);
+          shoes = Solid(30, 30, 120);
+          face = Solid(250, 180, 140);
+          tops[0] = top;
+          bottoms[0] = bottom;
+          shoeList[0] = shoes;
+          g_pSelectAccessary->m_ppManCloth[0] = tops;
+          g_pSelectAccessary->m_ppManCloth[1] = bottoms;
+          g_pSelectAccessary->m_ppManCloth[3] = shoeList;
+          g_pSelectAccessary->m_pFace = face;
+          KindCount::mshirt = KindCount::mpant = KindCount::mshoes = 1;
+          g_pProfileprint->m_iUp = g_pProfileprint->m_iDown = g_pProfileprint->m_iShoes = 1;
+          PI->MyOne = 0;
+          platform::StartTextRecording();
+          platform::TakeTextRecords();
+          SCREENMODE = ID_SCREENMODE_PROFILEPRINT;
+          next();
+        }
+        return true;
+      case 6:
+        if (wait < 30) return true;
+        records = platform::TakeTextRecords();
+        platform::StopTextRecording();
+        {
+          platform::Surface& screen = g_pDD->m_pPrimarySurface->surface();
+          avatarOnScreen = screen.PixelAt(40, 250) == Colour(200, 30, 30) &&
+                           screen.PixelAt(100, 540) == Colour(30, 200, 30) &&
+                           screen.PixelAt(120, 562) == Colour(30, 30, 120) && screen.PixelAt(100, 150) == Colour(250, 180, 140);
+        }
+        captured = platform::RunAutomationCommand("capture " + std::string(::testing::TempDir()) + "card.png").rfind("ok", 0) == 0;
+        platform::RunAutomationCommand("move 550 550");
+        next();
+        return true;
+      case 7: platform::RunAutomationCommand("click 550 550"); next(); return true;
+      case 8:
+        if (SCREENMODE != ID_SCREENMODE_LOBBY) return wait < 500;
+        modeEnd = SCREENMODE;
+        for (int k = 0; k < 4; ++k) g_pSelectAccessary->m_ppManCloth[k] = nullptr;
+        g_pSelectAccessary->m_pFace = nullptr;
+        KindCount::mshirt = KindCount::mpant = KindCount::mshoes = 0;
+        delete top;
+        delete bottom;
+        delete shoes;
+        delete face;
+        return false;
+      default: return false;
+    }
+  });
+  for (const platform::TextRecord& r : records)
+    if (r.text == "cardman" && r.x == 445 && r.y == 110) idOnScreen = true;
+  EXPECT_GE(phase, 8);
+  EXPECT_TRUE(idOnScreen);
+  EXPECT_TRUE(avatarOnScreen);
+  EXPECT_TRUE(captured);
+  EXPECT_EQ(modeEnd, ID_SCREENMODE_LOBBY);
+  EXPECT_GE(server_.CountReceived(PKT_MY_INFO_REQUEST::ID), 1);
 }
 
 }  // namespace
