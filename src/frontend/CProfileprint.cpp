@@ -68,7 +68,7 @@ void DrawCloth(Kind kind, int position) {
   if (!g_pSelectAccessary || !g_pDD || position < 0 || position >= KindLength(kind)) return;
   CBitmap** table = IsWoman() ? g_pSelectAccessary->m_ppWomanCloth[kind] : g_pSelectAccessary->m_ppManCloth[kind];
   if (!table || !table[position]) return;
-  const Placement& p = (IsWoman() ? kWomanPlace : kManPlace)[kind];
+  const Placement& p = IsWoman() ? kWomanPlace[kind] : kManPlace[kind];
   CBitmap* cloth = table[position];
   cloth->SetColorKey(kBlue);
   cloth->SetRect(0, 0, p.width, p.height);
@@ -254,9 +254,9 @@ void CProfileprint::DrawLevelMarks(int x, int y, int n) {
 void CProfileprint::DrawMedal(int x, int y, int n) {
   if (!m_pPrintButton || !g_pDD || n < 0) return;
   if (n > 8) n = 8;
-  static constexpr int kManRow[3] = {156, 322, 654};
-  static constexpr int kWomanRow[3] = {156, 488, 820};
-  const int top = (IsWoman() ? kWomanRow : kManRow)[n / 3];
+  // Cell tops by n / 3, a man's row then a woman's.
+  static constexpr int kRows[2][3] = {{156, 322, 654}, {156, 488, 820}};
+  const int top = kRows[IsWoman() ? 1 : 0][n / 3];
   m_pPrintButton->SetColorKey(kBlue);
   m_pPrintButton->SetRect(160 * (n % 3), top, 160, 166);
   m_pPrintButton->DirectDrawDest(x, y, g_pDD->m_pBackSurface, TRUE);

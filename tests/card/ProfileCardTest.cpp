@@ -98,10 +98,10 @@ int MarksShown() {
 
 // The medal cell (0-8) of sex `sex` shown at (629, 426), or -1.
 int MedalShown(int sex) {
-  static constexpr int kMan[3] = {156, 322, 654};
-  static constexpr int kWoman[3] = {156, 488, 820};
+  static const int kRows[2][3] = {{156, 322, 654}, {156, 488, 820}};
+  const int* rows = kRows[sex == 2 ? 1 : 0];
   for (int n = 0; n < 9; ++n) {
-    const int top = (sex == 2 ? kWoman : kMan)[n / 3];
+    const int top = rows[n / 3];
     const int left = 160 * (n % 3);
     if (Shows(Sheet(), RECT{left, top, left + 160, top + 166}, 629, 426, Blue())) return n;
   }
