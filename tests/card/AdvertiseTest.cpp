@@ -178,4 +178,47 @@ TEST_F(Banners, LoadsAndFreesLogTheirLines) {
     EXPECT_NE(log.find(line), std::string::npos) << line;
 }
 
+// Every banner of the three sets is in the data set at its set's size, each one different.
+TEST_F(Banners, DataSetHoldsTwentySevenBannersAtTheirSizes) {
+  struct Seen {
+    int set, picture, width, height;
+    bool loaded;
+  };
+  static std::vector<Seen> seen;
+  static bool distinct;
+  seen.clear();
+  distinct = true;
+  Run([](int) {
+    g_pAdvertise->InitializeResource();
+    g_pAdvertise->InitializeResource2();
+    g_pAdvertise->InitializeResource3();
+    CBitmap** sets[3] = {g_pAdvertise->m_pGameSet, g_pAdvertise->m_pClothesSet, g_pAdvertise->m_pChatSet};
+    for (int s = 0; s < 3; ++s)
+      for (int i = 0; i < 9; ++i) {
+        CBitmap* b = sets[s][i];
+        const bool loaded = b && b->m_pSurface;
+        seen.push_back({s, i, loaded ? b->m_pSurface->surface().Width() : 0,
+                        loaded ? b->m_pSurface->surface().Height() : 0, loaded});
+        for (int j = 0; loaded && j < i; ++j) {
+          CBitmap* other = sets[s][j];
+          if (other && other->m_pSurface &&
+              Shows(other->m_pSurface->surface(), RECT{0, 0, 140, 101}, 0, 0, -1, &b->m_pSurface->surface()))
+            distinct = false;
+        }
+      }
+    g_pAdvertise->DeleteResource3();
+    g_pAdvertise->DeleteResource2();
+    g_pAdvertise->DeleteResource();
+    return false;
+  });
+  ASSERT_EQ(seen.size(), 27u);
+  for (const Seen& s : seen) {
+    SCOPED_TRACE(testing::Message() << "set " << s.set + 1 << " picture " << s.picture);
+    EXPECT_TRUE(s.loaded);
+    EXPECT_EQ(s.width, s.set == 0 ? 140 : 257);
+    EXPECT_EQ(s.height, s.set == 0 ? 105 : 101);
+  }
+  EXPECT_TRUE(distinct);
+}
+
 }  // namespace

@@ -13,6 +13,7 @@
 #include "CardTestSupport.h"
 #include "common/LocalGameServer.h"
 #include "core/CMainGameMode.h"
+#include "engine/CWavePrimary.h"
 #include "frontend/Advertise.h"
 #include "frontend/CItemList.h"
 #include "frontend/CSelectAccessary.h"
@@ -133,6 +134,30 @@ const platform::TextRecord* Find(const std::vector<platform::TextRecord>& record
   for (const platform::TextRecord& r : records)
     if (r.text == text) return &r;
   return nullptr;
+}
+
+// The card's pictures at the sizes the card draws from, and its two sounds.
+TEST_F(Card, DataSetHoldsTheCardsPicturesAndSounds) {
+  static int sizes[3][2];
+  static bool sounds;
+  Run([](int) {
+    Enter(1);
+    CBitmap* pics[3] = {g_pProfileprint->m_pManProfile, g_pProfileprint->m_pWomanProfile, g_pProfileprint->m_pPrintButton};
+    for (int i = 0; i < 3; ++i) {
+      sizes[i][0] = pics[i]->m_pSurface ? pics[i]->m_pSurface->surface().Width() : 0;
+      sizes[i][1] = pics[i]->m_pSurface ? pics[i]->m_pSurface->surface().Height() : 0;
+    }
+    sounds = g_pProfileprint->m_pClickSound->m_pBuffer && g_pProfileprint->m_pMoveSound->m_pBuffer;
+    Leave();
+    return false;
+  });
+  EXPECT_EQ(sizes[0][0], 800);
+  EXPECT_EQ(sizes[0][1], 600);
+  EXPECT_GE(sizes[1][0], 257);
+  EXPECT_EQ(sizes[1][1], 600);
+  EXPECT_GE(sizes[2][0], 480);  // three medal columns of 160
+  EXPECT_GE(sizes[2][1], 986);  // the woman's last medal row ends at 820 + 166
+  EXPECT_TRUE(sounds);
 }
 
 // The sixteen texts of the member's profile in their places, in the card's font, black on
