@@ -16,4 +16,10 @@ class CProfileprint {
 
   std::int32_t m_iState = 0;
   std::int32_t m_bExchanged = 0;
+  // The outfit the dressing room hands on, as list positions of the dressing room.
+  std::int32_t m_iUp = 0;
+  std::int32_t m_iDown = 0;
+  std::int32_t m_iOne = 0;
+  std::int32_t m_iShoes = 0;
+  std::int32_t m_iAccessary = 0;
 };
