@@ -212,7 +212,7 @@ void CSelectAccessary::InitializeResource() {
   g_Log.Write("옷장 선택 : InitializeResource - start");
   g_Log.Write("옷장 선택 : 스크립트 완료");
   // A second load (a new batch after a meeting) replaces the first rather than stranding it.
-  DeleteResource();
+  FreeRoomResources();
   CSurfaceTable* t = g_pSurfaceTable;
   if (t && g_pDD) {
     t->m_pDoor = LoadPIC("Images\\Dressingroom\\Door.pic");
@@ -244,6 +244,11 @@ void CSelectAccessary::InitializeResource() {
 
 void CSelectAccessary::DeleteResource() {
   g_Log.Write("CSelectAccessary - DeleteResource - Start");
+  FreeRoomResources();
+  g_Log.Write("CSelectAccessary - DeleteResource - End");
+}
+
+void CSelectAccessary::FreeRoomResources() {
   if (CSurfaceTable* t = g_pSurfaceTable) {
     // Both sexes: the member's sex may have changed since the pictures were loaded.
     for (IDirectDrawSurface4** slot :
@@ -252,9 +257,8 @@ void CSelectAccessary::DeleteResource() {
           &t->m_pMbigselect, &t->m_pMhinfo})
       t->SafeRelease(*slot);
   }
-  // The sounds go with the other pictures of the room, so a reload does not strand them.
+  // The sounds go with the room's pictures, so a reload does not strand them.
   FreeSounds();
-  g_Log.Write("CSelectAccessary - DeleteResource - End");
 }
 
 bool CSelectAccessary::Man() const { return (m_iTableSex ? m_iTableSex : g_iMySex) == kSexMan; }

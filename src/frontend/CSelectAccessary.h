@@ -121,6 +121,7 @@ class CSelectAccessary {
 
   void FreeTables();
   void FreeSounds();
+  void FreeRoomResources();
   void LoadEntryPictures(int kind, int index, int imageNo);
   // One frame of the page of `category` (1, 2, 3 or 5).
   void RunPage(int category);
