@@ -122,7 +122,7 @@ TEST(ScreenStubs, FirstStatesAfterConstruction) {
   auto dressing = std::make_unique<CSelectAccessary>();
   EXPECT_EQ(dressing->m_iState, 501);
   EXPECT_EQ(dressing->m_bClothesLoaded, 0);
-  for (int browse : dressing->m_iBrowse) ASSERT_EQ(browse, 1);
+  for (int browse : dressing->m_iPagePos) ASSERT_EQ(browse, 1);
 
   EXPECT_EQ(CFont().m_wColor, 0xFFFF);
   EXPECT_EQ(std::make_unique<SelectGame>()->m_iSelectedGame, 0);

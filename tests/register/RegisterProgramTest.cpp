@@ -27,14 +27,11 @@ TEST(RegisterProgram, AHeadlessClientRegistersAMemberInKoreanAndReachesFaceSelec
     ASSERT_EQ(client.Command(line), "ok") << line;
     pause();
   };
-  // The sign-up button, then the terms of use: a modal dialog, where there is one, is accepted
-  // with its default button.
+  // The sign-up button, then the terms of use, agreed to with their YES button.
   run("move 320 550");
   run("click 320 550");
-  if (!client.WaitProbe("screenmode", "42", 4000)) {
-    run("key Return");
-    ASSERT_TRUE(client.WaitProbe("screenmode", "42", 10000)) << client.Command("windows");
-  }
+  ASSERT_TRUE(client.AcceptTerms(10000)) << client.Command("windows");
+  ASSERT_TRUE(client.WaitProbe("screenmode", "42", 10000)) << client.Command("windows");
   pause();
 
   // Page 1, from the name (focused at first) on with Tab.
