@@ -39,7 +39,6 @@ bool EatFoodFrom(DPID from) {
 bool OctopusFrom(DPID from) {
   return SCREENMODE == ID_SCREENMODE_OCTOPUS && g_pOctopus && FromPartner(from, g_pOctopus->m_dpidPartner);
 }
-bool ChatFrom(DPID from) { return g_pBoundlessChat && FromPartner(from, g_pBoundlessChat->m_dpidPartner); }
 
 // The partner's last hammer as last received (0 at program start), so one stroke sounds once.
 int g_iPartnerHammer = 0;
@@ -54,7 +53,15 @@ DPID AdamEvePartner() { return g_pAdamEve ? g_pAdamEve->m_dpidPartner : 0; }
 DPID EatFoodPartner() { return g_pEatFood ? g_pEatFood->m_dpidPartner : 0; }
 DPID OctopusPartner() { return g_pOctopus ? g_pOctopus->m_dpidPartner : 0; }
 DPID SubwayPartner() { return g_pSubwayGame ? g_pSubwayGame->m_dpidPartner : 0; }
-DPID ChatPartner() { return g_pBoundlessChat ? g_pBoundlessChat->m_dpidPartner : 0; }
+// The chat's partner; before the chat has taken him (his handshake may come first), the player
+// the meeting matched with this one.
+DPID ChatPartner() {
+  if (!g_pBoundlessChat) return 0;
+  if (g_pBoundlessChat->m_dpidPartner != 0) return g_pBoundlessChat->m_dpidPartner;
+  if (PI && PI->BlPartner >= 1 && PI->BlPartner <= 8) return PI->dpipPlayer[PI->BlPartner - 1];
+  return 0;
+}
+bool ChatFrom(DPID from) { return FromPartner(from, ChatPartner()); }
 
 }  // namespace
 

@@ -294,6 +294,12 @@ TEST_F(CoupleReceiverTest, VideoChatOnlyFromThePartnerInRange) {
   Feed(Message(DPMSG_BL_EXPRESSION, {0}), 0);
   Feed(Message(DPMSG_BL_EXPRESSION, {0}), partner);
   EXPECT_EQ(g_pBoundlessChat->m_iPartnerExpression, 2);
+  // Until the chat takes its partner, the player the meeting matched is the one heard.
+  PI->BlPartner = 5;
+  Feed(Message(DPMSG_CAMERA_YES, {1, 1}), other);
+  EXPECT_EQ(g_pCC->m_bPartner565, 0);
+  Feed(Message(DPMSG_CAMERA_YES, {1, 1}), partner);
+  EXPECT_EQ(g_pCC->m_bPartner565, 1);
 }
 
 }  // namespace
