@@ -25,6 +25,17 @@ class CEatFood {
   void ResetPartnerFood();
 
   DPID m_dpidPartner = 0;
+  // Each side's state, food, pressed button, score and the food's height.
+  std::int32_t m_iManState = 0;
+  std::int32_t m_iWomanState = 0;
+  std::int32_t m_iManFood = 0;
+  std::int32_t m_iWomanFood = 0;
+  std::int32_t m_iManButton = 0;
+  std::int32_t m_iWomanButton = 0;
+  std::int32_t m_iManScore = 0;
+  std::int32_t m_iWomanScore = 0;
+  std::int32_t m_iManFoodY = 120;
+  std::int32_t m_iWomanFoodY = 120;
   // 0 the local player plays the man's side, 1 the woman's.
   std::int32_t m_iMySide = 0;
   CTimer m_ManTimer;

@@ -25,6 +25,19 @@ class COctopus {
   void PlaySound(int kind);
 
   DPID m_dpidPartner = 0;
+  // Each side's score, octopus hole and frame, hammer and hammer position.
+  std::int32_t m_iManScore = 0;
+  std::int32_t m_iWomanScore = 0;
+  std::int32_t m_iManHole = 0;
+  std::int32_t m_iWomanHole = 0;
+  std::int32_t m_iManFrame = 0;
+  std::int32_t m_iWomanFrame = 0;
+  std::int32_t m_iManHammer = 0;
+  std::int32_t m_iWomanHammer = 0;
+  std::int32_t m_iManHammerX = 0;
+  std::int32_t m_iManHammerY = 0;
+  std::int32_t m_iWomanHammerX = 0;
+  std::int32_t m_iWomanHammerY = 0;
   // 0 the local player plays the man's side, 1 the woman's.
   std::int32_t m_iMySide = 0;
 };

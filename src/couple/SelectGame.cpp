@@ -1,6 +1,8 @@
 #include "couple/SelectGame.h"
 
 #include "core/CLog.h"
+#include "core/Globals.h"
+#include "net/CPlayer_info.h"
 
 SelectGame::SelectGame() { InitializeValue(); }
 
@@ -16,7 +18,13 @@ void SelectGame::DeleteResource() {}
 
 void SelectGame::Main(int roomType) {}
 
-bool SelectGame::IsGameTaken(int slot, int game) { return false; }
+bool SelectGame::IsGameTaken(int slot, int game) {
+  if (!PI || slot < 0 || slot > 7) return false;
+  const int first = slot < 4 ? 0 : 4;
+  for (int s = first; s < first + 4; ++s)
+    if (PI->CoupleSelect[s] == game) return true;
+  return false;
+}
 
 void SelectGame::LoadSelectedGameResource(int game) {}
 

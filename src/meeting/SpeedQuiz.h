@@ -28,4 +28,6 @@ class SpeedQuiz {
   std::int32_t m_iPass[8] = {};
   std::int32_t m_iFoul[8] = {};
   std::int32_t m_iQuizOrder[100] = {};
+  // Words read from the quiz script (0 until it is read).
+  std::int32_t m_iWordCount = 0;
 };

@@ -159,6 +159,51 @@ class CDirectPlay4 {
   void SendCameraYes(int cameraOk, int layout565);
   void SendCameraOnOff(int myPictureOn, int partnerPictureOn);
 
+  // Receivers of the show. Values that later index a table are range-checked and texts cut to
+  // their fields; a message that fails is dropped.
+  void ReceiveEmotion(const MSG_EMOTION& msg, DPID from);
+  void ReceiveView(const MSG_VIEW& msg, DPID from);
+  void ReceiveEyeViewChat(const MSG_EYEVIEW_CHAT& msg, DPID from);
+  void ReceiveIntroResult(const MSG_INTRO_RESULT& msg, DPID from);
+  void ReceiveChat(const MSG_CHAT& msg, DPID from);
+  // On the current session host only.
+  void ReceiveCoupleSelect(const MSG_COUPLE_SELECT& msg, DPID from);
+  // From the current session host only.
+  void ReceiveCoupleSelectResult(const MSG_COUPLE_SELECT_RESULT& msg, DPID from);
+  void ReceiveCoupleSelectRandom(const MSG_COUPLE_SELECT_RANDOM& msg, DPID from);
+  void ReceiveCoupleGameResult(const MSG_COUPLE_GAME_RESULT& msg, DPID from);
+  void ReceiveMentalAnswer(const MSG_MENTAL_ANSWER& msg, DPID from);
+  void ReceiveLastMent(const MSG_LAST_MENT& msg, DPID from);
+  void ReceiveLastSelect(const MSG_LAST_SELECT& msg, DPID from);
+  void ReceiveViewHistory(const MSG_VIEW_HISTORY& msg, DPID from);
+  void ReceiveSQHint(const MSG_SQ_HINT& msg, DPID from);
+  void ReceiveSQAnswer(const MSG_SQ_ANSWER& msg, DPID from);
+  void ReceiveSQState(const MSG_SQ_STATE& msg, DPID from);
+  void ReceiveSQScore(const MSG_SQ_SCORE& msg, DPID from);
+  void ReceiveSQQuestion(const MSG_SQ_QUESTION& msg, DPID from);
+  void ReceiveDropNumber(const MSG_DROP_NUMBER& msg, DPID from);
+
+  // Receivers of the couple games (only in their game's mode) and of the video chat; each takes
+  // messages from the partner of the running game or chat only.
+  void ReceiveAEScore(const MSG_AE_SCORE& msg, DPID from);
+  void ReceiveAEDirection(const MSG_AE_DIRECTION& msg, DPID from);
+  void ReceiveAEItem(const MSG_AE_ITEM& msg, DPID from);
+  void ReceiveAEPosition(const MSG_AE_POSITION& msg, DPID from);
+  void ReceiveAEState(const MSG_AE_STATE& msg, DPID from);
+  void ReceiveEatState(const MSG_EAT_STATE& msg, DPID from);
+  void ReceiveEatScore(const MSG_EAT_SCORE& msg, DPID from);
+  void ReceiveOctScore(const MSG_OCT_SCORE& msg, DPID from);
+  void ReceiveOctHole(const MSG_OCT_HOLE& msg, DPID from);
+  void ReceiveOctFrame(const MSG_OCT_FRAME& msg, DPID from);
+  void ReceiveOctHammer(const MSG_OCT_HAMMER& msg, DPID from);
+  void ReceiveOctHammerPos(const MSG_OCT_HAMMER_POS& msg, DPID from);
+  void SWReceiveDynamicStateSync(const MSG_SW_DYNAMIC_STATE_SYNC& msg, DPID from);
+  void ReceiveBlChat(const MSG_BL_CHAT& msg, DPID from);
+  void ReceiveCameraFrame(const BYTE* message, std::size_t size, DPID from);
+  void ReceiveBlExpression(const MSG_BL_EXPRESSION& msg, DPID from);
+  void ReceiveCameraYes(const MSG_CAMERA_YES& msg, DPID from);
+  void ReceiveCameraOnOff(const MSG_CAMERA_ONOFF& msg, DPID from);
+
   std::int32_t m_hResult = 0;
   std::unique_ptr<platform::PeerSession> m_pDP;
   std::uint8_t m_guidSession[16] = {};
@@ -180,6 +225,11 @@ class CDirectPlay4 {
   std::uint8_t m_bReceiveStopped = 0;
 
  private:
+  // The show's and the couple games' share of the dispatch; false for a type of neither.
+  bool EvaluateShowMessage(DWORD type, const BYTE* message, DPID from);
+  bool EvaluateCoupleMessage(DWORD type, const BYTE* message, std::size_t size, DPID from);
+  // The host's choice of a game for `slot`: the first game of 1-4 its sex does not hold.
+  void AssignRandomGame(int slot);
   // The player name the session gives `id`; empty for a player it does not know.
   std::string PlayerShortName(DPID id) const;
   // A room-chat line into the room dialog's chat list, in the colour of its sex.

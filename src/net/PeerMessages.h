@@ -184,4 +184,180 @@ static_assert(sizeof(MSG_JOIN_PROFILE) == PeerMessageSize(DPMSG_JOIN_PROFILE));
 static_assert(sizeof(MSG_GAME_SYNC) == PeerMessageSize(DPMSG_GAME_SYNC));
 static_assert(sizeof(MSG_DELAY_SYNC) == PeerMessageSize(DPMSG_DELAY_SYNC));
 
+// The show.
+struct MSG_EMOTION {
+  DWORD dwType;
+  std::int32_t iReserved;
+  std::int32_t iEmotion;
+};
+struct MSG_VIEW {
+  DWORD dwType;
+  std::int32_t iReserved;
+  std::int32_t iNumber;
+};
+struct MSG_EYEVIEW_CHAT {
+  DWORD dwType;
+  std::int32_t iSex;
+  std::int32_t iIndex;
+  char szText[52];
+};
+struct MSG_INTRO_RESULT {
+  DWORD dwType;
+  std::int32_t iMarks[8];
+};
+struct MSG_CHAT {
+  DWORD dwType;
+  std::int32_t iSex;
+  std::int32_t iIndex;
+  std::int32_t iTarget;
+  char szText[700];
+};
+struct MSG_COUPLE_SELECT {
+  DWORD dwType;
+  std::int32_t iReserved;
+  std::int32_t iGame;
+};
+struct MSG_COUPLE_SELECT_RESULT {
+  DWORD dwType;
+  std::int32_t iPlayerNo;
+  std::int32_t iGame;
+};
+struct MSG_COUPLE_SELECT_RANDOM {
+  DWORD dwType;
+  std::int32_t iPlayerNo;
+  std::int32_t iReserved;
+};
+struct MSG_COUPLE_GAME_RESULT {
+  DWORD dwType;
+  std::int32_t iPlayerNo;
+  std::int32_t iScore;
+  std::int32_t iTotal;
+};
+struct MSG_MENTAL_ANSWER {
+  DWORD dwType;
+  std::int32_t iAnswer[5];
+};
+struct MSG_LAST_MENT {
+  DWORD dwType;
+  std::int32_t iReserved[3];
+  char szText[700];
+};
+struct MSG_LAST_SELECT {
+  DWORD dwType;
+  std::int32_t iReserved;
+  std::int32_t iNumber;
+};
+struct MSG_VIEW_HISTORY {
+  DWORD dwType;
+  std::int32_t iHistory[1000];
+};
+struct MSG_SQ_HINT {
+  DWORD dwType;
+  char szText[100];
+};
+struct MSG_SQ_ANSWER {
+  DWORD dwType;
+  char szText[100];
+};
+struct MSG_SQ_STATE {
+  DWORD dwType;
+  std::int32_t iState;
+};
+struct MSG_SQ_SCORE {
+  DWORD dwType;
+  std::int32_t iCorrect;
+  std::int32_t iWrong;
+  std::int32_t iPass;
+  std::int32_t iFoul;
+};
+struct MSG_SQ_QUESTION {
+  DWORD dwType;
+  std::int32_t iWord;
+  std::int32_t iIndex;
+};
+struct MSG_DROP_NUMBER {
+  DWORD dwType;
+  std::int32_t iReserved;
+  std::int32_t iNumber;
+};
+
+// The couple games and the video chat: one value, or two, after the type.
+struct MSG_VALUE {
+  DWORD dwType;
+  std::int32_t iValue;
+};
+struct MSG_VALUE2 {
+  DWORD dwType;
+  std::int32_t iValue1;
+  std::int32_t iValue2;
+};
+using MSG_AE_SCORE = MSG_VALUE;
+using MSG_AE_DIRECTION = MSG_VALUE;
+using MSG_AE_POSITION = MSG_VALUE;
+using MSG_AE_STATE = MSG_VALUE;
+using MSG_EAT_SCORE = MSG_VALUE;
+using MSG_OCT_SCORE = MSG_VALUE;
+using MSG_OCT_HOLE = MSG_VALUE;
+using MSG_OCT_FRAME = MSG_VALUE;
+using MSG_OCT_HAMMER = MSG_VALUE;
+using MSG_BL_EXPRESSION = MSG_VALUE;
+using MSG_EAT_STATE = MSG_VALUE2;
+using MSG_OCT_HAMMER_POS = MSG_VALUE2;
+using MSG_CAMERA_YES = MSG_VALUE2;
+using MSG_CAMERA_ONOFF = MSG_VALUE2;
+struct MSG_AE_ITEM {
+  DWORD dwType;
+  std::int32_t iKind;
+  std::int32_t iReserved;
+  std::int32_t iX;
+  std::int32_t iY;
+};
+struct MSG_SW_DYNAMIC_STATE_SYNC {
+  DWORD dwType;
+  std::int32_t iKind;
+  std::int32_t iState;
+  std::int32_t iStampStep;
+  std::int32_t iLook;
+  std::int32_t iKey;
+  std::int32_t iVariant;
+  std::int32_t iScore;
+  std::int32_t iNewPassenger;
+};
+struct MSG_BL_CHAT {
+  DWORD dwType;
+  std::int32_t iKind;
+  char szText[700];
+};
+struct MSG_CAMERA_FRAME {
+  DWORD dwType;
+  BYTE bFrame[9600];
+};
+
+static_assert(sizeof(MSG_EMOTION) == PeerMessageSize(DPMSG_EMOTION));
+static_assert(sizeof(MSG_VIEW) == PeerMessageSize(DPMSG_VIEW));
+static_assert(sizeof(MSG_EYEVIEW_CHAT) == PeerMessageSize(DPMSG_EYEVIEW_CHAT) && offsetof(MSG_EYEVIEW_CHAT, szText) == 12);
+static_assert(sizeof(MSG_INTRO_RESULT) == PeerMessageSize(DPMSG_INTRO_RESULT));
+static_assert(sizeof(MSG_CHAT) == PeerMessageSize(DPMSG_CHAT) && offsetof(MSG_CHAT, szText) == 16);
+static_assert(sizeof(MSG_COUPLE_SELECT) == PeerMessageSize(DPMSG_COUPLE_SELECT));
+static_assert(sizeof(MSG_COUPLE_SELECT_RESULT) == PeerMessageSize(DPMSG_COUPLE_SELECT_RESULT));
+static_assert(sizeof(MSG_COUPLE_SELECT_RANDOM) == PeerMessageSize(DPMSG_COUPLE_SELECT_RANDOM));
+static_assert(sizeof(MSG_COUPLE_GAME_RESULT) == PeerMessageSize(DPMSG_COUPLE_GAME_RESULT));
+static_assert(sizeof(MSG_MENTAL_ANSWER) == PeerMessageSize(DPMSG_MENTAL_ANSWER));
+static_assert(sizeof(MSG_LAST_MENT) == PeerMessageSize(DPMSG_LAST_MENT) && offsetof(MSG_LAST_MENT, szText) == 16);
+static_assert(sizeof(MSG_LAST_SELECT) == PeerMessageSize(DPMSG_LAST_SELECT));
+static_assert(sizeof(MSG_VIEW_HISTORY) == PeerMessageSize(DPMSG_VIEW_HISTORY));
+static_assert(sizeof(MSG_SQ_HINT) == PeerMessageSize(DPMSG_SQ_HINT));
+static_assert(sizeof(MSG_SQ_ANSWER) == PeerMessageSize(DPMSG_SQ_ANSWER));
+static_assert(sizeof(MSG_SQ_STATE) == PeerMessageSize(DPMSG_SQ_STATE));
+static_assert(sizeof(MSG_SQ_SCORE) == PeerMessageSize(DPMSG_SQ_SCORE));
+static_assert(sizeof(MSG_SQ_QUESTION) == PeerMessageSize(DPMSG_SQ_QUESTION));
+static_assert(sizeof(MSG_DROP_NUMBER) == PeerMessageSize(DPMSG_DROP_NUMBER));
+static_assert(sizeof(MSG_VALUE) == PeerMessageSize(DPMSG_AE_SCORE) && sizeof(MSG_VALUE) == PeerMessageSize(DPMSG_OCT_HOLE));
+static_assert(sizeof(MSG_VALUE2) == PeerMessageSize(DPMSG_EAT_STATE) && sizeof(MSG_VALUE2) == PeerMessageSize(DPMSG_CAMERA_YES));
+static_assert(sizeof(MSG_AE_ITEM) == PeerMessageSize(DPMSG_AE_ITEM) && offsetof(MSG_AE_ITEM, iX) == 12);
+static_assert(sizeof(MSG_SW_DYNAMIC_STATE_SYNC) == PeerMessageSize(DPMSG_SW_DYNAMIC_STATE_SYNC) &&
+              offsetof(MSG_SW_DYNAMIC_STATE_SYNC, iNewPassenger) == 32);
+static_assert(sizeof(MSG_BL_CHAT) == PeerMessageSize(DPMSG_BL_CHAT) && offsetof(MSG_BL_CHAT, szText) == 8);
+static_assert(sizeof(MSG_CAMERA_FRAME) == PeerMessageSize(DPMSG_CAMERA_FRAME));
+
 #pragma pack(pop)
