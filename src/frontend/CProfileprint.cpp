@@ -85,10 +85,6 @@ void SafeDelete(T*& p) {
   p = nullptr;
 }
 
-// The member form's modification overlay for one frame; true on the frame the server accepted
-// the change. The form's overlay operation (CProfile::ModifyMain) belongs here; until the form
-// has it, the overlay draws nothing and never ends.
-bool RunProfileModifyOverlay() { return false; }
 
 }  // namespace
 
@@ -160,7 +156,8 @@ void CProfileprint::ExchangeData() {
 void CProfileprint::RunModify() {
   if (m_iState != STATE_MODIFY) return;
   ComputeLevel();
-  if (RunProfileModifyOverlay()) {
+  // The member form's modification overlay, one frame; true once the server accepted the change.
+  if (g_pProfile && g_pProfile->ModifyMain()) {
     ExchangeData();
     m_iState = STATE_CARD;
   }
