@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "../LiveClient.h"
+
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -17,32 +19,17 @@
 
 namespace {
 
-class ClientRun : public ::testing::Test {
+class ClientRun : public LiveClient {
  protected:
-  void SetUp() override {
-    dir_ = ::testing::TempDir() + "clientrun" + std::to_string(::getpid());
-    ASSERT_EQ(std::system(("rm -rf '" + dir_ + "' && cp -r '" TELLURIVAN_DATA_DIR "' '" + dir_ + "'").c_str()), 0);
-    platform::SetDataDirectory(dir_);
-    setenv("XDG_CONFIG_HOME", (dir_ + "/config").c_str(), 1);
-    platform::RecordMessageBoxes(true);
-  }
-  void TearDown() override {
-    platform::RecordMessageBoxes(false);
-    platform::ClearRecordedMessageBoxes();
-    platform::SetDataDirectory("");
-    std::system(("rm -rf '" + dir_ + "'").c_str());
-  }
   std::string Log() {
     std::ifstream in(platform::ResolveDataPath("textfile\\TV.log"), std::ios::binary);
     std::stringstream ss;
     ss << in.rdbuf();
     return ss.str();
   }
-  std::string dir_;
 };
 
-// Runs the client until `frames` frames of mode `stopAt` have passed, then closes it as the
-// window system would.
+// Runs the client for `frames` pumps, then closes it as the window system would.
 int RunClient(int frames, std::vector<std::int16_t>* modes = nullptr) {
   static int seen;
   static std::vector<std::int16_t>* record;

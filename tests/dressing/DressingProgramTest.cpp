@@ -17,27 +17,7 @@ TEST(DressingProgram, AHeadlessClientDressesInASuitAndShoesAndGoesOnToTheCard) {
   ASSERT_TRUE(server.Start(0));
   ClientProcess client({"TELLURIVAN_SERVER_PORT=" + std::to_string(server.Port())});
   ASSERT_TRUE(client.Start());
-  ASSERT_TRUE(client.WaitProbe("connected", "1", 10000));
-  // A click ends the opening movie; it lands where the start screen has no button.
-  ASSERT_EQ(client.Command("click 20 20"), "ok");
-  // The start screen's login button, then the terms of use, then the login screen.
-  ASSERT_TRUE(client.WaitProbe("screenmode", "19", 5000));
-  ASSERT_EQ(client.Command("move 440 550"), "ok");
-  ASSERT_EQ(client.Command("click 440 550"), "ok");
-  ASSERT_TRUE(client.AcceptTerms(10000)) << client.Command("windows");
-  ASSERT_TRUE(client.WaitProbe("screenmode", "21", 10000)) << client.Command("probe screenmode");
-
-  // The ID box starts in Hangul: r k s k composes "가나".
-  auto pause = [] { poll(nullptr, 0, 300); };
-  pause();
-  for (const char* key : {"r", "k", "s", "k"}) ASSERT_EQ(client.Command(std::string("key ") + key), "ok");
-  pause();
-  ASSERT_EQ(client.Command("key Tab"), "ok");
-  pause();
-  ASSERT_EQ(client.Command("text pw12"), "ok");
-  pause();
-  ASSERT_EQ(client.Command("key Return"), "ok");
-  ASSERT_TRUE(client.WaitProbe("screenmode", "23", 10000)) << client.Command("probe screenmode");
+  ASSERT_TRUE(client.LogInFromTheStart()) << client.Command("probe screenmode");
 
   poll(nullptr, 0, 2000);  // the opening turn
   ASSERT_EQ(client.Command("click 690 450"), "ok");

@@ -120,6 +120,25 @@ bool ClientProcess::WaitProbe(const std::string& name, const std::string& value,
   return false;
 }
 
+bool ClientProcess::LogInFromTheStart() {
+  if (!WaitProbe("connected", "1", 10000)) return false;
+  // A click ends the opening movie; it lands where the start screen has no button.
+  if (Command("click 20 20") != "ok" || !WaitProbe("screenmode", "19", 5000)) return false;
+  Command("move 440 550");
+  Command("click 440 550");
+  if (!AcceptTerms(10000) || !WaitProbe("screenmode", "21", 10000)) return false;
+  // Each step waits a little: a screen reads its box once a frame.
+  Sleep(300);
+  for (const char* key : {"r", "k", "s", "k"}) Command(std::string("key ") + key);
+  Sleep(300);
+  Command("key Tab");
+  Sleep(300);
+  Command("text pw12");
+  Sleep(300);
+  Command("key Return");
+  return WaitProbe("screenmode", "23", 10000);
+}
+
 bool ClientProcess::AcceptTerms(int timeoutMs) {
   const DWORD start = timeGetTime();
   while (timeGetTime() - start < static_cast<DWORD>(timeoutMs)) {

@@ -16,6 +16,9 @@ class ClientProcess {
   std::string Command(const std::string& line);
   // Polls a probe until it answers `value` or `timeoutMs` passes.
   bool WaitProbe(const std::string& name, const std::string& value, int timeoutMs);
+  // From the opening movie through the start screen, the terms of use and the login screen
+  // (ID "가나" typed as Hangul keys, password "pw12") to face selection; false when a step fails.
+  bool LogInFromTheStart();
   // Agrees to the terms of use once their dialog shows; false when it never does.
   bool AcceptTerms(int timeoutMs);
   // Waits for the process to end; returns its exit code, or -1 on a time-out or a signal.
