@@ -19,6 +19,16 @@ class CLobby {
 
   void AddListLine(HWND dialog, int listId, const char* text, COLORREF colour);
   void AddChatLine(const char* text, COLORREF colour);
+  // IDC_USER_COUNT shows the number of lines of IDC_USER_LIST.
+  void ShowUserCount();
+  // A field of a user or room line (line -1: the selected one) into `out` of `outSize` bytes;
+  // 0 when there is no such line or the line is too short to hold the field.
+  int GetUserListField(int field, char* out, int outSize, int line);
+  int GetRoomListField(int field, char* out, int outSize, int line);
+  // Every user shown in room `roomNumber` is shown as playing.
+  void MarkRoomInGame(int roomNumber);
+  // Replaces the state of user line `line` (from byte 19) by `state` and "]".
+  void SetUserState(int line, const char* state);
 
   // The channel list's 36 lines (headings, channels 1..21, blanks).
   static int ChannelToLine(int channel);
@@ -38,3 +48,12 @@ class CLobby {
   // Users in channels 1..21 (entry n - 1 for channel n), from the server.
   std::int32_t m_iChannelUserCount[21] = {};
 };
+
+// The lobby's list controls (the chat lists are in net/CDirectPlay4.h).
+constexpr int IDC_USER_COUNT = 1005;
+constexpr int IDC_USER_LIST = 1019;
+constexpr int IDC_ROOM_LIST = 1020;
+constexpr int IDC_PROFILE_LIST = 1025;
+constexpr int IDC_ROOM_INFO_LIST = 1026;
+// The chat lists keep at most this many lines, the oldest going first.
+constexpr int kMaxChatLines = 500;
