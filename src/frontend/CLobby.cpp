@@ -205,6 +205,3 @@ const char* CLobby::GetChannelLineText(int line) {
   return kChannelList[line].text ? kChannelList[line].text : "";
 }
 
-void CLobby::FillChannelList() {}
-
-void CLobby::EndChannelDialog() {}

@@ -33,6 +33,11 @@ class CLobby {
   // The channel list's 36 lines (headings, channels 1..21, blanks).
   static int ChannelToLine(int channel);
   static const char* GetChannelLineText(int line);
+  // The channel of a list line: 0 for a heading or blank line, 1 outside the list.
+  static int LineToChannel(int line);
+  // The channel dialog, run modally over `owner` (CLobbyChannel.cpp).
+  void RunChannelDialog(HWND owner);
+  static LRESULT ChannelProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam);
   // Writes the 36 lines with the user counts into the channel dialog's list.
   void FillChannelList();
   // Ends the channel dialog (CMySocket2::m_hChannelDlg) after a move.
@@ -47,6 +52,7 @@ class CLobby {
   std::int32_t m_iStartCount = 5;
   // Users in channels 1..21 (entry n - 1 for channel n), from the server.
   std::int32_t m_iChannelUserCount[21] = {};
+  HBRUSH m_hChannelBrush = nullptr;
 };
 
 // The lobby's list controls (the chat lists are in net/CDirectPlay4.h).

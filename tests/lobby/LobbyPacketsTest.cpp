@@ -17,6 +17,8 @@
 #include "platform/Dialog.h"
 #include "platform/Settings.h"
 #include "platform/Window.h"
+#include "resources/DialogTemplates.h"
+#include "resources/LobbyTemplates.h"
 
 namespace {
 
@@ -317,6 +319,94 @@ TEST_F(LobbyPackets, LeavingARoomResetsTheSessionAndTheMaster) {
   EXPECT_EQ(CS->m_bRoomMaster, 0);
   EXPECT_EQ(g_pLobby->m_bClickInLobby, 0);
   EXPECT_TRUE(ServerGot(940));
+}
+
+Bytes ChannelCounts(std::uint32_t base) {
+  Bytes b = Wire(1830, 88);
+  for (int n = 0; n < 21; ++n) Put32(b, 4 + 4 * n, base + n);
+  return b;
+}
+
+TEST_F(LobbyPackets, TheChannelDialogShowsTheCountsAndMovesThroughTheServer) {
+  InstallDialogTemplates();
+  CS->m_iChannel = 1;
+  const HWND channels = CreateDialog(nullptr, MAKEINTRESOURCE(IDD_CHANNEL), dialog_, &CLobby::ChannelProc);
+  ASSERT_NE(channels, nullptr);
+  ShowWindow(channels, SW_SHOW);
+  EXPECT_EQ(CS->m_hChannelDlg, channels);
+  EXPECT_TRUE(ServerGot(1820));  // the counts are asked for on opening
+  auto channelLines = [&] {
+    Texts out;
+    const int n = static_cast<int>(SendDlgItemMessage(channels, IDC_CHANNEL_LIST, LB_GETCOUNT, 0, 0));
+    for (int i = 0; i < n; ++i) {
+      char text[256] = {};
+      SendDlgItemMessage(channels, IDC_CHANNEL_LIST, LB_GETTEXT, i, reinterpret_cast<LPARAM>(text));
+      out.emplace_back(text);
+    }
+    return out;
+  };
+  Deliver({ChannelCounts(12)});
+  Texts lines = channelLines();
+  ASSERT_EQ(lines.size(), 36u);
+  EXPECT_EQ(lines[0], "      ◈◈◈ 기본채널 ◈◈◈");
+  EXPECT_EQ(lines[1], "『  텔루리반방  』   .....   12 / 40");
+  EXPECT_EQ(lines[6], "");
+  EXPECT_EQ(lines[35], "『 High Class Family 』 .... 32 / 40");
+  // A second count packet refills the list.
+  Deliver({ChannelCounts(1)});
+  lines = channelLines();
+  ASSERT_EQ(lines.size(), 36u);
+  EXPECT_EQ(lines[1], "『  텔루리반방  』   .....    1 / 40");
+
+  auto press = [&](int line) {
+    SendDlgItemMessage(channels, IDC_CHANNEL_LIST, LB_SETCURSEL, line, 0);
+    SendMessage(channels, WM_COMMAND, IDC_CHANNEL_MOVE, 0);
+  };
+  // A heading sends nothing; the current channel shows its box.
+  press(0);
+  EXPECT_EQ(g_pLobby->m_bChannelMoving, 0);
+  press(1);
+  ASSERT_EQ(platform::RecordedMessageBoxCount(), 1);
+  EXPECT_STREQ(platform::RecordedMessageBox(0).text, "현재 채널입니다.");
+  EXPECT_STREQ(platform::RecordedMessageBox(0).caption, "채널메시지");
+  EXPECT_EQ(g_pLobby->m_bChannelMoving, 0);
+  // Line 8 is channel 6; a second press before the answer sends nothing.
+  press(8);
+  press(8);
+  tools::LocalGameServer::Packet p;
+  ASSERT_TRUE(PumpUntil([&] { return server_.TakeReceived(1800, &p); }));
+  std::uint32_t channel = 0;
+  std::memcpy(&channel, p.bytes.data() + 4, 4);
+  EXPECT_EQ(channel, 6u);
+  nettest::PumpFor(100);
+  EXPECT_FALSE(server_.TakeReceived(1800, &p));
+  // A full channel: the box, and the dialog stays for another choice.
+  Bytes full = Wire(1810, 8);
+  Put32(full, 4, static_cast<std::uint32_t>(-1));
+  Deliver({full});
+  EXPECT_EQ(platform::RecordedMessageBoxCount(), 2);
+  EXPECT_EQ(g_pLobby->m_bChannelMoving, 0);
+  EXPECT_TRUE(IsWindowVisible(channels));
+  // The move: the user list empties, the chat shows the joined line, the dialog ends.
+  Deliver({UserState("someone", 1, 0)});
+  press(8);
+  Bytes joined = Wire(1810, 8);
+  Put32(joined, 4, 6);
+  Deliver({joined});
+  EXPECT_EQ(CS->m_iChannel, 6);
+  EXPECT_TRUE(Lines(IDC_USER_LIST).empty());
+  EXPECT_EQ(Lines(IDC_CHAT_LIST).back(), "       ============ 『   셀위댄스   』 채널에 참가했습니다 ===========");
+  EXPECT_FALSE(IsWindowVisible(channels));
+  DestroyWindow(channels);
+  EXPECT_EQ(CS->m_hChannelDlg, nullptr);
+}
+
+TEST(ChannelTable, LineToChannelIsTheInverseOfChannelToLine) {
+  for (int channel = 1; channel <= 21; ++channel) EXPECT_EQ(CLobby::LineToChannel(CLobby::ChannelToLine(channel)), channel);
+  EXPECT_EQ(CLobby::LineToChannel(0), 0);
+  EXPECT_EQ(CLobby::LineToChannel(33), 0);
+  EXPECT_EQ(CLobby::LineToChannel(36), 1);
+  EXPECT_EQ(CLobby::LineToChannel(-1), 1);
 }
 
 }  // namespace
