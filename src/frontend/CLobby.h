@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "platform/Controls.h"
 #include "platform/Win32.h"
 
 class CLobby {
@@ -16,6 +17,11 @@ class CLobby {
   void DeleteResource();
   // One frame of ID_SCREENMODE_LOBBY: runs the lobby dialog.
   void Main();
+
+  // Runs IDD_LOBBY modally over the main window.
+  void RunLobbyDialog();
+  static LRESULT ServerMainProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam);
+  void DrawListItem(HWND dialog, int listId, const DRAWITEMSTRUCT* item);
 
   void AddListLine(HWND dialog, int listId, const char* text, COLORREF colour);
   void AddChatLine(const char* text, COLORREF colour);
@@ -53,6 +59,9 @@ class CLobby {
   // Users in channels 1..21 (entry n - 1 for channel n), from the server.
   std::int32_t m_iChannelUserCount[21] = {};
   HBRUSH m_hChannelBrush = nullptr;
+  HBRUSH m_hSolidBrush = nullptr;
+  std::int32_t m_iLobbyChatMode = 0;
+  std::int32_t m_iAdvertTick = 0;
 };
 
 // The lobby's list controls (the chat lists are in net/CDirectPlay4.h).

@@ -409,4 +409,56 @@ TEST(ChannelTable, LineToChannelIsTheInverseOfChannelToLine) {
   EXPECT_EQ(CLobby::LineToChannel(-1), 1);
 }
 
+TEST_F(LobbyPackets, TheLobbyDialogEntersTheLobbyJoinsWaitingRoomsAndQuits) {
+  InstallDialogTemplates();
+  DestroyWindow(dialog_);
+  dialog_ = CreateDialog(nullptr, MAKEINTRESOURCE(IDD_LOBBY), hwnd_, &CLobby::ServerMainProc);
+  ASSERT_NE(dialog_, nullptr);
+  // Hold the channel dialog the lobby posts for itself: this test drives the lobby alone.
+  g_pLobby->m_bClickInLobby = 1;
+  EXPECT_EQ(CS->m_hLobbyDlg, dialog_);
+  EXPECT_TRUE(ServerGot(900));
+  const Texts chat = Lines(IDC_CHAT_LIST);
+  ASSERT_EQ(chat.size(), 13u);
+  EXPECT_EQ(chat[1], "             텔루리반미팅 만남의 광장에 오신 여러분을 진심으로 환영합니다.");
+  EXPECT_EQ(SendDlgItemMessage(dialog_, IDC_CHAT_LIST, LB_GETITEMDATA, 0, 0), static_cast<LRESULT>(RGB(0, 100, 0)));
+  nettest::PumpFor(50);
+  g_pLobby->m_bClickInLobby = 0;
+
+  Deliver({RoomState("busy", 1, -2, 1), RoomState("open", 2, 0, 2), UserState("me", 1, 0)});
+  EXPECT_EQ(UserCount(), "1");
+  // A room in play: the box, nothing sent.
+  SendDlgItemMessage(dialog_, IDC_ROOM_LIST, LB_SETCURSEL, 1, 0);
+  SendMessage(dialog_, WM_COMMAND, IDC_JOIN_ROOM, 0);
+  ASSERT_EQ(platform::RecordedMessageBoxCount(), 1);
+  EXPECT_STREQ(platform::RecordedMessageBox(0).text, "게임중인 방에는 접속할 수 없습니다. 다른 방을 선택해 주시기 바랍니다.");
+  EXPECT_EQ(g_pLobby->m_bClickInLobby, 0);
+  tools::LocalGameServer::Packet p;
+  nettest::PumpFor(50);
+  EXPECT_FALSE(server_.TakeReceived(925, &p));
+  // A waiting room: the join is sent and the lobby stays busy until the reply.
+  SendDlgItemMessage(dialog_, IDC_ROOM_LIST, LB_SETCURSEL, 0, 0);
+  SendMessage(dialog_, WM_COMMAND, IDC_JOIN_ROOM, 0);
+  ASSERT_TRUE(PumpUntil([&] { return server_.TakeReceived(925, &p); }));
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(p.bytes.data() + 4)), "open");
+  EXPECT_EQ(g_pLobby->m_bClickInLobby, 1);
+  g_pLobby->m_bClickInLobby = 0;
+  // Selecting a user asks for the profile.
+  SendDlgItemMessage(dialog_, IDC_USER_LIST, LB_SETCURSEL, 0, 0);
+  SendMessage(dialog_, WM_COMMAND, MAKEWPARAM(IDC_USER_LIST, LBN_SELCHANGE), 0);
+  ASSERT_TRUE(PumpUntil([&] { return server_.TakeReceived(630, &p); }));
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(p.bytes.data() + 4)), "me");
+
+  g_bQuit = 0;
+  SendMessage(dialog_, WM_COMMAND, IDC_QUIT, 0);
+  EXPECT_TRUE(ServerGot(905));
+  EXPECT_EQ(g_bQuit, 1);
+  g_bQuit = 0;
+  DestroyWindow(dialog_);
+  dialog_ = nullptr;
+  EXPECT_EQ(CS->m_hLobbyDlg, nullptr);
+  // With the lobby gone, list packets write nowhere.
+  Deliver({UserState("late", 2, 0), Chat("kim", "late")});
+}
+
 }  // namespace
