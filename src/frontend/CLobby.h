@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "platform/Controls.h"
 #include "platform/Win32.h"
 
 class CLobby {
@@ -17,12 +18,32 @@ class CLobby {
   // One frame of ID_SCREENMODE_LOBBY: runs the lobby dialog.
   void Main();
 
+  // Runs IDD_LOBBY modally over the main window.
+  void RunLobbyDialog();
+  static LRESULT ServerMainProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam);
+  void DrawListItem(HWND dialog, int listId, const DRAWITEMSTRUCT* item);
+
   void AddListLine(HWND dialog, int listId, const char* text, COLORREF colour);
   void AddChatLine(const char* text, COLORREF colour);
+  // IDC_USER_COUNT shows the number of lines of IDC_USER_LIST.
+  void ShowUserCount();
+  // A field of a user or room line (line -1: the selected one) into `out` of `outSize` bytes;
+  // 0 when there is no such line or the line is too short to hold the field.
+  int GetUserListField(int field, char* out, int outSize, int line);
+  int GetRoomListField(int field, char* out, int outSize, int line);
+  // Every user shown in room `roomNumber` is shown as playing.
+  void MarkRoomInGame(int roomNumber);
+  // Replaces the state of user line `line` (from byte 19) by `state` and "]".
+  void SetUserState(int line, const char* state);
 
   // The channel list's 36 lines (headings, channels 1..21, blanks).
   static int ChannelToLine(int channel);
   static const char* GetChannelLineText(int line);
+  // The channel of a list line: 0 for a heading or blank line, 1 outside the list.
+  static int LineToChannel(int line);
+  // The channel dialog, run modally over `owner` (CLobbyChannel.cpp).
+  void RunChannelDialog(HWND owner);
+  static LRESULT ChannelProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam);
   // Writes the 36 lines with the user counts into the channel dialog's list.
   void FillChannelList();
   // Ends the channel dialog (CMySocket2::m_hChannelDlg) after a move.
@@ -37,4 +58,17 @@ class CLobby {
   std::int32_t m_iStartCount = 5;
   // Users in channels 1..21 (entry n - 1 for channel n), from the server.
   std::int32_t m_iChannelUserCount[21] = {};
+  HBRUSH m_hChannelBrush = nullptr;
+  HBRUSH m_hSolidBrush = nullptr;
+  std::int32_t m_iLobbyChatMode = 0;
+  std::int32_t m_iAdvertTick = 0;
 };
+
+// The lobby's list controls (the chat lists are in net/CDirectPlay4.h).
+constexpr int IDC_USER_COUNT = 1005;
+constexpr int IDC_USER_LIST = 1019;
+constexpr int IDC_ROOM_LIST = 1020;
+constexpr int IDC_PROFILE_LIST = 1025;
+constexpr int IDC_ROOM_INFO_LIST = 1026;
+// The chat lists keep at most this many lines, the oldest going first.
+constexpr int kMaxChatLines = 500;

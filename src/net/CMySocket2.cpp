@@ -704,24 +704,3 @@ void CMySocket2::ReceiveMyInfoMessage(const BYTE* packet) {
   PI->MyLevel = static_cast<std::int32_t>(p.dwLevel);
   PI->MyMoney = static_cast<std::int32_t>(p.dwMoney);
 }
-
-// The handlers below are filled in with the screens that read their results.
-#define TV_LOGGED_HANDLER(method, packetType) \
-  void CMySocket2::method(const BYTE*) { LogPacket(packetType::ID, sizeof(packetType)); }
-
-TV_LOGGED_HANDLER(ReceiveLobbyChatMessage, PKT_LOBBY_CHAT)
-TV_LOGGED_HANDLER(ReceiveWhisperMessage, PKT_WHISPER)
-TV_LOGGED_HANDLER(ReceiveWhisperEchoMessage, PKT_WHISPER_ECHO)
-TV_LOGGED_HANDLER(ReceiveWhisperFailMessage, PKT_WHISPER_FAIL)
-TV_LOGGED_HANDLER(ReceiveUserStateMessage, PKT_USER_STATE)
-TV_LOGGED_HANDLER(ReceiveUserOutMessage, PKT_USER_OUT)
-TV_LOGGED_HANDLER(ReceiveUserProfileMessage, PKT_USER_PROFILE)
-TV_LOGGED_HANDLER(ReceiveRoomStateMessage, PKT_ROOM_STATE)
-TV_LOGGED_HANDLER(ReceiveRoomOutMessage, PKT_ROOM_OUT)
-TV_LOGGED_HANDLER(ReceiveRoomInfoMessage, PKT_ROOM_INFO)
-TV_LOGGED_HANDLER(ReceiveCreateRoomOKMessage, PKT_CREATE_ROOM_OK)
-TV_LOGGED_HANDLER(ReceiveCreateRoomErrorMessage, PKT_CREATE_ROOM_ERROR)
-TV_LOGGED_HANDLER(ReceiveJoinRoomOkMessage, PKT_JOIN_ROOM_OK)
-TV_LOGGED_HANDLER(ReceiveJoinRoomErrorMessage, PKT_JOIN_ROOM_ERROR)
-
-#undef TV_LOGGED_HANDLER

@@ -60,6 +60,11 @@ class CMySocket2 {
   void SendCreateRoomMessage(const char* title, DWORD roomType);
   void SendJoinRoomMessage(const char* title);
   void SendGameStartMessage();
+  void SendExitRoomMessage();
+  void SendNewRoomMasterMessage();
+  // The index of a user's or room's line in the lobby's lists, -1 when absent (CMySocket2Lobby.cpp).
+  std::int32_t FindUserListNumber(const char* userID);
+  std::int32_t FindRoomListNumberRoom(const char* title);
   void SendInviteRefuseMessage(DWORD flag);
   void SendWhisperBlockMessage(DWORD flag);
   void SendInviteMessage(const char* userID);

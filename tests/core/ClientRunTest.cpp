@@ -155,7 +155,7 @@ TEST_F(ClientRun, DispatcherModeTable) {
   };
   static const Row rows[] = {
       {ID_SCREENMODE_START, "Starting ID_SCREENMODE_START", ID_SCREENMODE_START},
-      {ID_SCREENMODE_LOBBY, "Starting ID_SCREENMODE_LOBBY", ID_SCREENMODE_LOBBY},
+      // The lobby's frame holds its modal dialog until the member leaves it (tests/lobby).
       {ID_SCREENMODE_QUIZ, "Starting ID_SCREENMODE_QUIZ beside SpeedQuiz", ID_SCREENMODE_QUIZ},
       {ID_SCREENMODE_COUPLEGAMESELECT_READY, "Starting ID_SCREENMODE_COUPLEGAMESELECT_READY",
        ID_SCREENMODE_COUPLEGAMESELECT},
