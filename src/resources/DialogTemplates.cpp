@@ -1,6 +1,7 @@
 #include "resources/DialogTemplates.h"
 
 #include "platform/Edit.h"
+#include "resources/RoomTemplates.h"
 
 namespace {
 
@@ -26,7 +27,7 @@ const DialogTemplate kTemplates[] = {
 const DialogTemplate* FindDialogTemplate(int id) {
   for (const DialogTemplate& t : kTemplates)
     if (t.id == id) return &t;
-  return nullptr;
+  return FindRoomTemplate(id);
 }
 
 void InstallDialogTemplates() { platform::SetDialogTemplateFinder(FindDialogTemplate); }
