@@ -3,8 +3,11 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/CLog.h"
+#include "core/Globals.h"
 #include "core/Script.h"
 #include "platform/Text.h"
+#include "platform/Window.h"
 
 std::int32_t g_iIgnoreSlot = 0;
 
@@ -246,4 +249,20 @@ void LobbyChat::RunCommand(const char* text, LobbyChatHost& host) {
       }
       break;
   }
+}
+
+LRESULT ChatEditProc(LobbyChat& chat, LobbyChatHost& host, WNDPROC oldProc, HWND edit, UINT msg, WPARAM wParam,
+                     LPARAM lParam) {
+  if (msg == WM_SYSKEYUP && wParam == VK_TAB) {
+    g_Log.Write("InputBoxEditproc에서 Sys 텝킼가 먹었다");
+    g_bActive = 0;
+    if (g_hWnd != nullptr) ShowWindow(g_hWnd, SW_MINIMIZE);
+    return 0;
+  }
+  if (msg == WM_CHAR && wParam == 13) {
+    char text[256] = {};
+    GetWindowText(edit, text, sizeof text);
+    if (chat.HandleEnter(text, host)) SetWindowText(edit, "");
+  }
+  return oldProc != nullptr ? CallWindowProc(oldProc, edit, msg, wParam, lParam) : DefWindowProc(edit, msg, wParam, lParam);
 }

@@ -90,3 +90,9 @@ class LobbyChat {
   void RunCommand(const char* text, LobbyChatHost& host);
   void Route(const char* text, LobbyChatHost& host);
 };
+
+// The body of CLobby::ChatEditProc, on both chat edits: Alt+Tab minimises the program and is
+// consumed; Enter runs HandleEnter on the edit's text; every other message, and Enter after it,
+// goes to `oldProc`.
+LRESULT ChatEditProc(LobbyChat& chat, LobbyChatHost& host, WNDPROC oldProc, HWND edit, UINT msg, WPARAM wParam,
+                     LPARAM lParam);

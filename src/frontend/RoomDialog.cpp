@@ -104,9 +104,6 @@ void AddRoomLine(HWND dialog, const char* text, COLORREF colour) {
 
 }  // namespace
 
-bool GetManListId(char* out, int line);
-bool GetWomanListId(char* out, int line);
-
 LRESULT MakeRoomProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
     case WM_INITDIALOG: {

@@ -29,5 +29,10 @@ extern RoomDialogLink g_roomLink;
 
 extern char room_name[21];
 
+// The user ID (12 characters from byte 9) of a line of the room's man or woman list, line -1
+// meaning the selected one; false when there is none or the line is too short.
+bool GetManListId(char* out, int line);
+bool GetWomanListId(char* out, int line);
+
 // 0 chat to the room, 1 whisper.
 std::int32_t& RoomChatMode();
