@@ -152,3 +152,15 @@ TEST_F(RoomDialog, LeaveIsIgnoredDuringTheCountdown) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(RoomDialog, AltTabInTheChatBoxMinimisesTheProgram) {
+  g_bActive = 1;
+  HWND edit = GetDlgItem(dialog_, IDC_ROOM_CHAT_EDIT);
+  SendMessage(edit, WM_SYSKEYUP, VK_TAB, 0);
+  EXPECT_EQ(g_bActive, 0);
+  EXPECT_TRUE(IsIconic(m_main));
+}
+
+}  // namespace
