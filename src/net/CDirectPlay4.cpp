@@ -632,11 +632,15 @@ void CDirectPlay4::ReceiveOppLeaveMessage(const MSG_OPP_LEAVE& m, DPID from) {
   AddChatLine(line, RGB(255, 100, 100));
   if (std::strcmp(id.text, m_szShortName) == 0) {
     if (HWND dlg = RoomDialog()) PostMessage(dlg, WM_COMMAND, MAKEWPARAM(IDC_ROOM_LEAVE, 0), 0);
-    g_Log.Write("CDirectPlay4 SetEvent");
-    // What the receive thread's end meant: nothing more of this session is applied.
-    m_bReceiveStopped = 1;
-    m_bThreadRunning = false;
-    g_Log.Write("스레드 종료");
+    // The room dialog ignores a leave during the countdown and this client goes on into the
+    // show, so the session must keep being applied then, or every stage barrier would hang.
+    if (g_pLobby == nullptr || !g_pLobby->m_bGameStarting) {
+      g_Log.Write("CDirectPlay4 SetEvent");
+      // What the receive thread's end meant: nothing more of this session is applied.
+      m_bReceiveStopped = 1;
+      m_bThreadRunning = false;
+      g_Log.Write("스레드 종료");
+    }
   }
   g_Log.Write("ReceiveOppLeaveMessage - end");
 }

@@ -2,6 +2,7 @@
 
 #include "platform/Edit.h"
 #include "resources/LobbyTemplates.h"
+#include "resources/RoomTemplates.h"
 
 namespace {
 
@@ -27,7 +28,8 @@ const DialogTemplate kTemplates[] = {
 const DialogTemplate* FindDialogTemplate(int id) {
   for (const DialogTemplate& t : kTemplates)
     if (t.id == id) return &t;
-  return FindLobbyTemplate(id);
+  if (const platform::DialogTemplate* t = FindLobbyTemplate(id)) return t;
+  return FindRoomTemplate(id);
 }
 
 void InstallDialogTemplates() { platform::SetDialogTemplateFinder(FindDialogTemplate); }

@@ -314,6 +314,16 @@ TEST_F(RoomMessages, RoomChatLines) {
 
 // A kick naming another player is shown on every client and sends nobody away; one naming this
 // player shows the line, leaves the room and stops the session's messages.
+// During the countdown the leave is ignored and the show follows: the session goes on being applied.
+TEST_F(RoomMessages, KickNamingThisPlayerDuringTheCountdownKeepsTheSession) {
+  lobby_.m_bGameStarting = 1;
+  Deliver(host(), MSG_OPP_LEAVE{DPMSG_OPP_LEAVE, "me"});
+  EXPECT_EQ(me().dp->m_bReceiveStopped, 0);
+  ASSERT_TRUE(other().Send(MSG_GAME_SYNC{DPMSG_GAME_SYNC, 5, 8}));
+  EXPECT_TRUE(PumpWallUntil([&] { return me().pi->GameSync[5] == 8; }));
+  lobby_.m_bGameStarting = 0;
+}
+
 TEST_F(RoomMessages, KickNamingAnotherThenThisPlayer) {
   Deliver(host(), MSG_OPP_LEAVE{DPMSG_OPP_LEAVE, "w2"});
   ASSERT_EQ(g_lines.size(), 2u);
