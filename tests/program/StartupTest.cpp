@@ -76,6 +76,9 @@ TEST(Startup, SecondClientShowsTheFirstAndEnds) {
 
 // With frame pacing on, an idle client sleeps between frames instead of spinning a core.
 TEST(Startup, IdleClientUsesLittleProcessor) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizers' own work is no measure of the client's";
+#endif
   ClientProcess client({"TELLURIVAN_FRAME_PACING=1"});
   ASSERT_TRUE(client.Start());
   ASSERT_TRUE(client.WaitProbe("screenmode", "18", 10000));
