@@ -436,48 +436,27 @@ void CDirectPlay4::EvaluateGameMessage(const BYTE* message, std::size_t size, DP
     return;
   }
   switch (type) {
-    case DPMSG_ROOM_CHAT: {
-      MSG_ROOM_CHAT m;
-      std::memcpy(&m, message, sizeof m);
-      ReceiveRoomChat(m, from);
+    case DPMSG_ROOM_CHAT:
+      ReceiveRoomChat(ReadPeerMessage<MSG_ROOM_CHAT>(message), from);
       break;
-    }
-    case DPMSG_GAME_START: {
-      MSG_GENERIC m;
-      std::memcpy(&m, message, sizeof m);
-      ReceiveGameStart(m, from);
+    case DPMSG_GAME_START:
+      ReceiveGameStart(ReadPeerMessage<MSG_GENERIC>(message), from);
       break;
-    }
-    case DPMSG_ERROR_SAME_PLAYER: {
-      MSG_GENERIC m;
-      std::memcpy(&m, message, sizeof m);
-      ReceiveErrorSamePlayer(m, from);
+    case DPMSG_ERROR_SAME_PLAYER:
+      ReceiveErrorSamePlayer(ReadPeerMessage<MSG_GENERIC>(message), from);
       break;
-    }
-    case DPMSG_OPP_LEAVE: {
-      MSG_OPP_LEAVE m;
-      std::memcpy(&m, message, sizeof m);
-      ReceiveOppLeaveMessage(m, from);
+    case DPMSG_OPP_LEAVE:
+      ReceiveOppLeaveMessage(ReadPeerMessage<MSG_OPP_LEAVE>(message), from);
       break;
-    }
-    case DPMSG_JOIN_PROFILE: {
-      MSG_JOIN_PROFILE m;
-      std::memcpy(&m, message, sizeof m);
-      ReceiveJoinProfile(m, from);
+    case DPMSG_JOIN_PROFILE:
+      ReceiveJoinProfile(ReadPeerMessage<MSG_JOIN_PROFILE>(message), from);
       break;
-    }
-    case DPMSG_GAME_SYNC: {
-      MSG_GAME_SYNC m;
-      std::memcpy(&m, message, sizeof m);
-      ReceiveSyncMessage(m, from);
+    case DPMSG_GAME_SYNC:
+      ReceiveSyncMessage(ReadPeerMessage<MSG_GAME_SYNC>(message), from);
       break;
-    }
-    case DPMSG_DELAY_SYNC: {
-      MSG_DELAY_SYNC m;
-      std::memcpy(&m, message, sizeof m);
-      ReceiveDelaySyncMessage(m, from);
+    case DPMSG_DELAY_SYNC:
+      ReceiveDelaySyncMessage(ReadPeerMessage<MSG_DELAY_SYNC>(message), from);
       break;
-    }
     default:
       if (!EvaluateShowMessage(type, message, from) && !EvaluateCoupleMessage(type, message, want, from))
         g_Log.Write("Directplay - Evaluate Game Message - 0x%X", type);

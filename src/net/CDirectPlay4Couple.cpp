@@ -20,13 +20,6 @@ namespace {
 
 bool InRange(int v, int lo, int hi) { return v >= lo && v <= hi; }
 
-template <typename M>
-M Read(const BYTE* message) {
-  M m;
-  std::memcpy(&m, message, sizeof m);
-  return m;
-}
-
 // A partner of 0 is nobody: a message must come from the one player the game was set up with.
 bool FromPartner(DPID from, DPID partner) { return partner != 0 && from == partner; }
 
@@ -67,26 +60,26 @@ bool ChatFrom(DPID from) { return FromPartner(from, ChatPartner()); }
 
 bool CDirectPlay4::EvaluateCoupleMessage(DWORD type, const BYTE* message, std::size_t size, DPID from) {
   switch (type) {
-    case DPMSG_AE_SCORE: ReceiveAEScore(Read<MSG_AE_SCORE>(message), from); return true;
-    case DPMSG_AE_DIRECTION: ReceiveAEDirection(Read<MSG_AE_DIRECTION>(message), from); return true;
-    case DPMSG_AE_ITEM: ReceiveAEItem(Read<MSG_AE_ITEM>(message), from); return true;
-    case DPMSG_AE_POSITION: ReceiveAEPosition(Read<MSG_AE_POSITION>(message), from); return true;
-    case DPMSG_AE_STATE: ReceiveAEState(Read<MSG_AE_STATE>(message), from); return true;
-    case DPMSG_EAT_STATE: ReceiveEatState(Read<MSG_EAT_STATE>(message), from); return true;
-    case DPMSG_EAT_SCORE: ReceiveEatScore(Read<MSG_EAT_SCORE>(message), from); return true;
-    case DPMSG_OCT_SCORE: ReceiveOctScore(Read<MSG_OCT_SCORE>(message), from); return true;
-    case DPMSG_OCT_HOLE: ReceiveOctHole(Read<MSG_OCT_HOLE>(message), from); return true;
-    case DPMSG_OCT_FRAME: ReceiveOctFrame(Read<MSG_OCT_FRAME>(message), from); return true;
-    case DPMSG_OCT_HAMMER: ReceiveOctHammer(Read<MSG_OCT_HAMMER>(message), from); return true;
-    case DPMSG_OCT_HAMMER_POS: ReceiveOctHammerPos(Read<MSG_OCT_HAMMER_POS>(message), from); return true;
+    case DPMSG_AE_SCORE: ReceiveAEScore(ReadPeerMessage<MSG_AE_SCORE>(message), from); return true;
+    case DPMSG_AE_DIRECTION: ReceiveAEDirection(ReadPeerMessage<MSG_AE_DIRECTION>(message), from); return true;
+    case DPMSG_AE_ITEM: ReceiveAEItem(ReadPeerMessage<MSG_AE_ITEM>(message), from); return true;
+    case DPMSG_AE_POSITION: ReceiveAEPosition(ReadPeerMessage<MSG_AE_POSITION>(message), from); return true;
+    case DPMSG_AE_STATE: ReceiveAEState(ReadPeerMessage<MSG_AE_STATE>(message), from); return true;
+    case DPMSG_EAT_STATE: ReceiveEatState(ReadPeerMessage<MSG_EAT_STATE>(message), from); return true;
+    case DPMSG_EAT_SCORE: ReceiveEatScore(ReadPeerMessage<MSG_EAT_SCORE>(message), from); return true;
+    case DPMSG_OCT_SCORE: ReceiveOctScore(ReadPeerMessage<MSG_OCT_SCORE>(message), from); return true;
+    case DPMSG_OCT_HOLE: ReceiveOctHole(ReadPeerMessage<MSG_OCT_HOLE>(message), from); return true;
+    case DPMSG_OCT_FRAME: ReceiveOctFrame(ReadPeerMessage<MSG_OCT_FRAME>(message), from); return true;
+    case DPMSG_OCT_HAMMER: ReceiveOctHammer(ReadPeerMessage<MSG_OCT_HAMMER>(message), from); return true;
+    case DPMSG_OCT_HAMMER_POS: ReceiveOctHammerPos(ReadPeerMessage<MSG_OCT_HAMMER_POS>(message), from); return true;
     case DPMSG_SW_DYNAMIC_STATE_SYNC:
-      SWReceiveDynamicStateSync(Read<MSG_SW_DYNAMIC_STATE_SYNC>(message), from);
+      SWReceiveDynamicStateSync(ReadPeerMessage<MSG_SW_DYNAMIC_STATE_SYNC>(message), from);
       return true;
-    case DPMSG_BL_CHAT: ReceiveBlChat(Read<MSG_BL_CHAT>(message), from); return true;
+    case DPMSG_BL_CHAT: ReceiveBlChat(ReadPeerMessage<MSG_BL_CHAT>(message), from); return true;
     case DPMSG_CAMERA_FRAME: ReceiveCameraFrame(message, size, from); return true;
-    case DPMSG_BL_EXPRESSION: ReceiveBlExpression(Read<MSG_BL_EXPRESSION>(message), from); return true;
-    case DPMSG_CAMERA_YES: ReceiveCameraYes(Read<MSG_CAMERA_YES>(message), from); return true;
-    case DPMSG_CAMERA_ONOFF: ReceiveCameraOnOff(Read<MSG_CAMERA_ONOFF>(message), from); return true;
+    case DPMSG_BL_EXPRESSION: ReceiveBlExpression(ReadPeerMessage<MSG_BL_EXPRESSION>(message), from); return true;
+    case DPMSG_CAMERA_YES: ReceiveCameraYes(ReadPeerMessage<MSG_CAMERA_YES>(message), from); return true;
+    case DPMSG_CAMERA_ONOFF: ReceiveCameraOnOff(ReadPeerMessage<MSG_CAMERA_ONOFF>(message), from); return true;
     default: return false;
   }
 }

@@ -31,35 +31,28 @@ int SenderSlot(DPID from, const char* what) {
 
 bool InRange(int v, int lo, int hi) { return v >= lo && v <= hi; }
 
-template <typename M>
-M Read(const BYTE* message) {
-  M m;
-  std::memcpy(&m, message, sizeof m);
-  return m;
-}
-
 }  // namespace
 
 bool CDirectPlay4::EvaluateShowMessage(DWORD type, const BYTE* message, DPID from) {
   switch (type) {
-    case DPMSG_EMOTION: ReceiveEmotion(Read<MSG_EMOTION>(message), from); return true;
-    case DPMSG_VIEW: ReceiveView(Read<MSG_VIEW>(message), from); return true;
-    case DPMSG_EYEVIEW_CHAT: ReceiveEyeViewChat(Read<MSG_EYEVIEW_CHAT>(message), from); return true;
-    case DPMSG_INTRO_RESULT: ReceiveIntroResult(Read<MSG_INTRO_RESULT>(message), from); return true;
-    case DPMSG_CHAT: ReceiveChat(Read<MSG_CHAT>(message), from); return true;
-    case DPMSG_COUPLE_SELECT: ReceiveCoupleSelect(Read<MSG_COUPLE_SELECT>(message), from); return true;
+    case DPMSG_EMOTION: ReceiveEmotion(ReadPeerMessage<MSG_EMOTION>(message), from); return true;
+    case DPMSG_VIEW: ReceiveView(ReadPeerMessage<MSG_VIEW>(message), from); return true;
+    case DPMSG_EYEVIEW_CHAT: ReceiveEyeViewChat(ReadPeerMessage<MSG_EYEVIEW_CHAT>(message), from); return true;
+    case DPMSG_INTRO_RESULT: ReceiveIntroResult(ReadPeerMessage<MSG_INTRO_RESULT>(message), from); return true;
+    case DPMSG_CHAT: ReceiveChat(ReadPeerMessage<MSG_CHAT>(message), from); return true;
+    case DPMSG_COUPLE_SELECT: ReceiveCoupleSelect(ReadPeerMessage<MSG_COUPLE_SELECT>(message), from); return true;
     case DPMSG_COUPLE_SELECT_RESULT:
-      ReceiveCoupleSelectResult(Read<MSG_COUPLE_SELECT_RESULT>(message), from);
+      ReceiveCoupleSelectResult(ReadPeerMessage<MSG_COUPLE_SELECT_RESULT>(message), from);
       return true;
     case DPMSG_COUPLE_SELECT_RANDOM:
-      ReceiveCoupleSelectRandom(Read<MSG_COUPLE_SELECT_RANDOM>(message), from);
+      ReceiveCoupleSelectRandom(ReadPeerMessage<MSG_COUPLE_SELECT_RANDOM>(message), from);
       return true;
     case DPMSG_COUPLE_GAME_RESULT:
-      ReceiveCoupleGameResult(Read<MSG_COUPLE_GAME_RESULT>(message), from);
+      ReceiveCoupleGameResult(ReadPeerMessage<MSG_COUPLE_GAME_RESULT>(message), from);
       return true;
-    case DPMSG_MENTAL_ANSWER: ReceiveMentalAnswer(Read<MSG_MENTAL_ANSWER>(message), from); return true;
-    case DPMSG_LAST_MENT: ReceiveLastMent(Read<MSG_LAST_MENT>(message), from); return true;
-    case DPMSG_LAST_SELECT: ReceiveLastSelect(Read<MSG_LAST_SELECT>(message), from); return true;
+    case DPMSG_MENTAL_ANSWER: ReceiveMentalAnswer(ReadPeerMessage<MSG_MENTAL_ANSWER>(message), from); return true;
+    case DPMSG_LAST_MENT: ReceiveLastMent(ReadPeerMessage<MSG_LAST_MENT>(message), from); return true;
+    case DPMSG_LAST_SELECT: ReceiveLastSelect(ReadPeerMessage<MSG_LAST_SELECT>(message), from); return true;
     case DPMSG_VIEW_HISTORY: {
       // 4 KB: read in place rather than copied onto the stack twice.
       auto m = std::make_unique<MSG_VIEW_HISTORY>();
@@ -67,12 +60,12 @@ bool CDirectPlay4::EvaluateShowMessage(DWORD type, const BYTE* message, DPID fro
       ReceiveViewHistory(*m, from);
       return true;
     }
-    case DPMSG_SQ_HINT: ReceiveSQHint(Read<MSG_SQ_HINT>(message), from); return true;
-    case DPMSG_SQ_ANSWER: ReceiveSQAnswer(Read<MSG_SQ_ANSWER>(message), from); return true;
-    case DPMSG_SQ_STATE: ReceiveSQState(Read<MSG_SQ_STATE>(message), from); return true;
-    case DPMSG_SQ_SCORE: ReceiveSQScore(Read<MSG_SQ_SCORE>(message), from); return true;
-    case DPMSG_SQ_QUESTION: ReceiveSQQuestion(Read<MSG_SQ_QUESTION>(message), from); return true;
-    case DPMSG_DROP_NUMBER: ReceiveDropNumber(Read<MSG_DROP_NUMBER>(message), from); return true;
+    case DPMSG_SQ_HINT: ReceiveSQHint(ReadPeerMessage<MSG_SQ_HINT>(message), from); return true;
+    case DPMSG_SQ_ANSWER: ReceiveSQAnswer(ReadPeerMessage<MSG_SQ_ANSWER>(message), from); return true;
+    case DPMSG_SQ_STATE: ReceiveSQState(ReadPeerMessage<MSG_SQ_STATE>(message), from); return true;
+    case DPMSG_SQ_SCORE: ReceiveSQScore(ReadPeerMessage<MSG_SQ_SCORE>(message), from); return true;
+    case DPMSG_SQ_QUESTION: ReceiveSQQuestion(ReadPeerMessage<MSG_SQ_QUESTION>(message), from); return true;
+    case DPMSG_DROP_NUMBER: ReceiveDropNumber(ReadPeerMessage<MSG_DROP_NUMBER>(message), from); return true;
     default: return false;
   }
 }

@@ -2,6 +2,8 @@
 // `dwType`; each type has one fixed size. Bytes no field fills are 0.
 #pragma once
 
+#include <cstring>
+
 #include <cstddef>
 #include <cstdint>
 
@@ -361,3 +363,11 @@ static_assert(sizeof(MSG_BL_CHAT) == PeerMessageSize(DPMSG_BL_CHAT) && offsetof(
 static_assert(sizeof(MSG_CAMERA_FRAME) == PeerMessageSize(DPMSG_CAMERA_FRAME));
 
 #pragma pack(pop)
+
+// A received message as its record: the queue's bytes need not be aligned for it.
+template <typename M>
+M ReadPeerMessage(const BYTE* message) {
+  M m;
+  std::memcpy(&m, message, sizeof m);
+  return m;
+}
