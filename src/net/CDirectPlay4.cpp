@@ -624,6 +624,40 @@ void CDirectPlay4::ReceiveOppLeaveMessage(const MSG_OPP_LEAVE& m, DPID from) {
   g_Log.Write("ReceiveOppLeaveMessage - end");
 }
 
+namespace {
+
+// A player's profile, as a join profile gives it, into the room record's slot `s`.
+void StoreJoinProfile(int s, const MSG_JOIN_PROFILE& m) {
+  if (!PI || s < 0 || s > 7) return;
+  PI->Face[s] = m.iFace;
+  PI->One[s] = m.iOne;
+  PI->Up[s] = m.iUp;
+  PI->Down[s] = m.iDown;
+  PI->Accessary[s] = m.iAccessary;
+  PI->Shoes[s] = m.iShoes;
+  PI->GameSync[s] = 1;
+  // Bounded: a peer's field need not be terminated.
+  platform::CopyText(PI->Name[s], m.Name, sizeof m.Name);
+  platform::CopyText(PI->ID[s], m.ID, sizeof m.ID);
+  platform::CopyText(PI->Age[s], m.Age, sizeof m.Age);
+  platform::CopyText(PI->Address[s], m.Address, sizeof m.Address);
+  platform::CopyText(PI->Height[s], m.Height, sizeof m.Height);
+  platform::CopyText(PI->Weight[s], m.Weight, sizeof m.Weight);
+  platform::CopyText(PI->Blood[s], m.Blood, sizeof m.Blood);
+  platform::CopyText(PI->Hobby[s], m.Hobby, sizeof m.Hobby);
+  platform::CopyText(PI->Special[s], m.Special, sizeof m.Special);
+  platform::CopyText(PI->Workplace[s], m.Workplace, sizeof m.Workplace);
+  platform::CopyText(PI->Job[s], m.Job, sizeof m.Job);
+  platform::CopyText(PI->Drink[s], m.Drink, sizeof m.Drink);
+  platform::CopyText(PI->Smoke[s], m.Smoke, sizeof m.Smoke);
+  platform::CopyText(PI->LikeStyle[s], m.LikeStyle, sizeof m.LikeStyle);
+  platform::CopyText(PI->DislikeStyle[s], m.DislikeStyle, sizeof m.DislikeStyle);
+  platform::CopyText(PI->Attitude[s], m.Attitude, sizeof m.Attitude);
+  PI->Level[s] = m.iLevel;
+}
+
+}  // namespace
+
 void CDirectPlay4::SendJoinProfile() {
   if (!PI || g_iMyPlayerNo < 0 || g_iMyPlayerNo > 7) return;
   MSG_JOIN_PROFILE m{};
@@ -655,44 +689,20 @@ void CDirectPlay4::SendJoinProfile() {
   m.iLevel = PI->MyLevel;
   SendToPlayer(DPID_ALLPLAYERS, &m, sizeof m, true);
 
-  const int s = g_iMyPlayerNo;
-  PI->Face[s] = m.iFace;
-  PI->One[s] = m.iOne;
-  PI->Up[s] = m.iUp;
-  PI->Down[s] = m.iDown;
-  PI->Accessary[s] = m.iAccessary;
-  PI->Shoes[s] = m.iShoes;
-  platform::CopyText(PI->Name[s], m.Name, sizeof m.Name);
-  platform::CopyText(PI->ID[s], m.ID, sizeof m.ID);
-  platform::CopyText(PI->Age[s], m.Age, sizeof m.Age);
-  platform::CopyText(PI->Address[s], m.Address, sizeof m.Address);
-  platform::CopyText(PI->Height[s], m.Height, sizeof m.Height);
-  platform::CopyText(PI->Weight[s], m.Weight, sizeof m.Weight);
-  platform::CopyText(PI->Blood[s], m.Blood, sizeof m.Blood);
-  platform::CopyText(PI->Hobby[s], m.Hobby, sizeof m.Hobby);
-  platform::CopyText(PI->Special[s], m.Special, sizeof m.Special);
-  platform::CopyText(PI->Workplace[s], m.Workplace, sizeof m.Workplace);
-  platform::CopyText(PI->Job[s], m.Job, sizeof m.Job);
-  platform::CopyText(PI->Drink[s], m.Drink, sizeof m.Drink);
-  platform::CopyText(PI->Smoke[s], m.Smoke, sizeof m.Smoke);
-  platform::CopyText(PI->LikeStyle[s], m.LikeStyle, sizeof m.LikeStyle);
-  platform::CopyText(PI->DislikeStyle[s], m.DislikeStyle, sizeof m.DislikeStyle);
-  platform::CopyText(PI->Attitude[s], m.Attitude, sizeof m.Attitude);
-  PI->Level[s] = m.iLevel;
-  PI->GameSync[s] = 1;
+  // A message never comes back to its sender: the sender's own slot is filled here.
+  StoreJoinProfile(g_iMyPlayerNo, m);
 }
 
-void CDirectPlay4::SendSyncMessage(int stage) {
+void CDirectPlay4::BroadcastStage(int stage, bool guaranteed) {
   if (PI && g_iMyPlayerNo >= 0 && g_iMyPlayerNo < 8) PI->GameSync[g_iMyPlayerNo] = stage;
   const MSG_GAME_SYNC m{DPMSG_GAME_SYNC, g_iMyPlayerNo, stage};
-  SendToPlayer(DPID_ALLPLAYERS, &m, sizeof m, true);
+  SendToPlayer(DPID_ALLPLAYERS, &m, sizeof m, guaranteed);
 }
 
-void CDirectPlay4::ResendSyncMessage(int stage) {
-  if (PI && g_iMyPlayerNo >= 0 && g_iMyPlayerNo < 8) PI->GameSync[g_iMyPlayerNo] = stage;
-  const MSG_GAME_SYNC m{DPMSG_GAME_SYNC, g_iMyPlayerNo, stage};
-  SendToPlayer(DPID_ALLPLAYERS, &m, sizeof m, false);
-}
+void CDirectPlay4::SendSyncMessage(int stage) { BroadcastStage(stage, true); }
+
+// The timer's repeat goes unguaranteed: a lost one is followed by the next.
+void CDirectPlay4::ResendSyncMessage(int stage) { BroadcastStage(stage, false); }
 
 void CDirectPlay4::ReceiveJoinProfile(const MSG_JOIN_PROFILE& m, DPID from) {
   if (!PI) return;
@@ -707,31 +717,7 @@ void CDirectPlay4::ReceiveJoinProfile(const MSG_JOIN_PROFILE& m, DPID from) {
     g_Log.Write("ReceiveJoinProfile - 보낸 플레이어의 자리와 다름 : %d, %d", s, sender);
     return;
   }
-  PI->Face[s] = m.iFace;
-  PI->One[s] = m.iOne;
-  PI->Up[s] = m.iUp;
-  PI->Down[s] = m.iDown;
-  PI->Accessary[s] = m.iAccessary;
-  PI->Shoes[s] = m.iShoes;
-  PI->GameSync[s] = 1;
-  // Bounded: a peer's field need not be terminated.
-  platform::CopyText(PI->Name[s], m.Name, sizeof m.Name);
-  platform::CopyText(PI->ID[s], m.ID, sizeof m.ID);
-  platform::CopyText(PI->Age[s], m.Age, sizeof m.Age);
-  platform::CopyText(PI->Address[s], m.Address, sizeof m.Address);
-  platform::CopyText(PI->Height[s], m.Height, sizeof m.Height);
-  platform::CopyText(PI->Weight[s], m.Weight, sizeof m.Weight);
-  platform::CopyText(PI->Blood[s], m.Blood, sizeof m.Blood);
-  platform::CopyText(PI->Hobby[s], m.Hobby, sizeof m.Hobby);
-  platform::CopyText(PI->Special[s], m.Special, sizeof m.Special);
-  platform::CopyText(PI->Workplace[s], m.Workplace, sizeof m.Workplace);
-  platform::CopyText(PI->Job[s], m.Job, sizeof m.Job);
-  platform::CopyText(PI->Drink[s], m.Drink, sizeof m.Drink);
-  platform::CopyText(PI->Smoke[s], m.Smoke, sizeof m.Smoke);
-  platform::CopyText(PI->LikeStyle[s], m.LikeStyle, sizeof m.LikeStyle);
-  platform::CopyText(PI->DislikeStyle[s], m.DislikeStyle, sizeof m.DislikeStyle);
-  platform::CopyText(PI->Attitude[s], m.Attitude, sizeof m.Attitude);
-  PI->Level[s] = m.iLevel;
+  StoreJoinProfile(s, m);
 }
 
 void CDirectPlay4::ReceiveSyncMessage(const MSG_GAME_SYNC& m, DPID from) {

@@ -225,6 +225,8 @@ class CDirectPlay4 {
   std::uint8_t m_bReceiveStopped = 0;
 
  private:
+  // The local stage into the own slot and to every player.
+  void BroadcastStage(int stage, bool guaranteed);
   // The show's and the couple games' share of the dispatch; false for a type of neither.
   bool EvaluateShowMessage(DWORD type, const BYTE* message, DPID from);
   bool EvaluateCoupleMessage(DWORD type, const BYTE* message, std::size_t size, DPID from);
