@@ -572,11 +572,6 @@ void CMySocket2::SendChannelUserCountRequestMessage() {
 
 // ---- Handlers ----
 
-void CMySocket2::LogPacket(DWORD id, DWORD size) {
-  const char* name = ServerPacketName(id);
-  g_Log.Write("CMySocket2 - %s (%u bytes) received", name ? name : "?", size);
-}
-
 void CMySocket2::ReceiveAliveCheckMessage(const BYTE*) { SendAliveCheckMessage(); }
 
 void CMySocket2::ReceiveNoticeMessage(const BYTE* packet) {

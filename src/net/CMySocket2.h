@@ -104,7 +104,6 @@ class CMySocket2 {
   void Dispatch(DWORD id, const BYTE* packet, DWORD size);
   void OnClose();
   // A packet whose handler comes with its screen: read whole and logged.
-  void LogPacket(DWORD id, DWORD size);
 
   void ReceiveIDOkMessage(const BYTE* packet);
   void ReceiveIDErrorMessage(const BYTE* packet);

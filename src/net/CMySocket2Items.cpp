@@ -13,6 +13,7 @@
 #include "net/CMySocket2.h"
 #include "net/CPlayer_info.h"
 #include "platform/Automation.h"
+#include "platform/Controls.h"
 #include "platform/Text.h"
 #include "platform/Window.h"
 
@@ -20,9 +21,6 @@ namespace {
 
 constexpr int kMaxOwnedItems = 100;
 constexpr int kChannelCount = 21;
-// The lobby's user list and the list-box message that empties it (the Win32 value).
-constexpr int kIdcUserList = 1019;
-constexpr UINT kLbResetContent = 0x0184;
 
 static_assert(sizeof(CPlayer_info::MyItemCode) / sizeof(CPlayer_info::MyItemCode[0]) == kMaxOwnedItems);
 static_assert(sizeof(CPlayer_info::MyItemCode[0]) == ITEM_CODE_SIZE);
@@ -253,7 +251,7 @@ void CMySocket2::ReceiveJoinChannelResultMessage(const BYTE* packet) {
   }
   m_iChannel = channel;
   // The server sends the new channel's users next.
-  if (m_hLobbyDlg) SendMessage(GetDlgItem(m_hLobbyDlg, kIdcUserList), kLbResetContent, 0, 0);
+  if (m_hLobbyDlg) SendMessage(GetDlgItem(m_hLobbyDlg, IDC_USER_LIST), LB_RESETCONTENT, 0, 0);
   if (g_pLobby) {
     char line[160];
     std::snprintf(line, sizeof line, "       ============ %s 채널에 참가했습니다 ===========",
