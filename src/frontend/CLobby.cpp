@@ -6,12 +6,24 @@
 #include "core/CLog.h"
 #include "core/CMainGameMode.h"
 #include "core/Globals.h"
+#include "core/ScreenModes.h"
+#include "core/SiteAddress.h"
+#include "engine/CBitmap.h"
 #include "engine/CDirectDraw4.h"
+#include "engine/CWavePrimary.h"
+#include "frontend/CProfileprint.h"
+#include "frontend/CSelectAccessary.h"
+#include "frontend/RoomDialog.h"
+#include "frontend/Shoppingmall.h"
 #include "net/CDirectPlay4.h"
 #include "net/CMySocket2.h"
+#include "net/ServerPackets.h"
+#include "platform/Debug.h"
 #include "platform/Dialog.h"
 #include "platform/Gdi.h"
+#include "platform/GdiBitmap.h"
 #include "platform/GdiText.h"
+#include "platform/Shell.h"
 #include "platform/Text.h"
 #include "platform/Window.h"
 #include "resources/LobbyTemplates.h"
@@ -66,7 +78,16 @@ constexpr ChannelLine kChannelList[kChannelLines] = {
 
 }  // namespace
 
-CLobby::CLobby() { m_iMakeRoomType = 0; }
+CLobby::CLobby() {
+  m_iMakeRoomType = 0;
+  m_chat.LoadInsults("TextFile\\insult.skr");
+  InstallLinks();
+}
+
+CLobby::~CLobby() {
+  RemoveLinks();
+  DeleteResource();
+}
 
 void CLobby::InitializeValue() {
   m_bClickInLobby = 0;
@@ -75,12 +96,163 @@ void CLobby::InitializeValue() {
   m_bChannelMoving = 0;
   m_bToWardrobe = 0;
   m_iStartCount = 5;
+  m_iAdvertCountLeft = m_iAdvertCountRight = kAdverts;
+  m_iAdvertIndexLeft = m_iAdvertIndexRight = 0;
+  m_iLobbyChatMode = m_iRoomChatMode = 0;
   for (std::int32_t& count : m_iChannelUserCount) count = 0;
 }
 
-void CLobby::InitializeResource() {}
+namespace {
 
-void CLobby::DeleteResource() {}
+const char* const kAdvertLeft[CLobby::kAdverts] = {
+    "Images\\Lobby\\Advertise\\tlv1.pic",    "Images\\Lobby\\Advertise\\event1.pic", "Images\\Lobby\\Advertise\\event3.pic",
+    "Images\\Lobby\\Advertise\\insult1.pic", "Images\\Lobby\\Advertise\\gold1.pic",  "Images\\Lobby\\Advertise\\pnxs1.pic",
+    "Images\\Lobby\\Advertise\\pnxs3.pic",   "Images\\Lobby\\Advertise\\pnxs5.pic",  "Images\\Lobby\\Advertise\\dancer1.pic",
+    "Images\\Lobby\\Advertise\\dancer3.pic",
+};
+const char* const kAdvertRight[CLobby::kAdverts] = {
+    "Images\\Lobby\\Advertise\\tlv2.pic",    "Images\\Lobby\\Advertise\\event2.pic", "Images\\Lobby\\Advertise\\event4.pic",
+    "Images\\Lobby\\Advertise\\insult2.pic", "Images\\Lobby\\Advertise\\gold2.pic",  "Images\\Lobby\\Advertise\\pnxs2.pic",
+    "Images\\Lobby\\Advertise\\pnxs4.pic",   "Images\\Lobby\\Advertise\\pnxs6.pic",  "Images\\Lobby\\Advertise\\dancer2.pic",
+    "Images\\Lobby\\Advertise\\dancer4.pic",
+};
+
+struct Cell {
+  int x, y, w, h;     // in the sheet
+  int toX, toY;       // on the screen
+};
+// Cells 1..36 (index cell - 1); 22 is unused. 33..36 are of the channel sheet.
+constexpr Cell kCells[36] = {
+    {0, 0, 79, 58, 0, 108},        {85, 8, 79, 50, 0, 116},       {0, 58, 80, 58, 55, 113},
+    {85, 58, 80, 58, 55, 113},     {0, 290, 83, 58, 29, 188},     {85, 290, 83, 58, 29, 188},
+    {0, 232, 83, 58, 112, 221},    {85, 232, 83, 58, 112, 221},   {0, 348, 77, 56, 463, 544},
+    {85, 348, 77, 56, 463, 544},   {0, 404, 77, 56, 529, 544},    {85, 404, 77, 56, 529, 544},
+    {170, 397, 70, 29, 504, 266},  {170, 426, 70, 29, 504, 265},  {240, 397, 70, 29, 504, 302},
+    {240, 426, 70, 29, 504, 301},  {170, 116, 115, 57, 633, 517}, {285, 116, 115, 57, 633, 517},
+    {170, 225, 115, 57, 633, 517}, {170, 173, 115, 52, 679, 546}, {285, 173, 115, 52, 679, 546},
+    {0, 0, 0, 0, 0, 0},            {170, 0, 77, 52, 475, 546},    {285, 0, 77, 52, 475, 546},
+    {170, 57, 77, 52, 542, 546},   {285, 57, 77, 52, 542, 546},   {0, 116, 85, 58, 103, 135},
+    {85, 116, 85, 58, 103, 135},   {0, 174, 80, 58, 121, 179},    {85, 174, 80, 58, 121, 179},
+    {170, 283, 82, 58, 51, 243},   {252, 283, 82, 58, 51, 243},   {0, 0, 82, 41, 490, 296},
+    {82, 0, 82, 41, 490, 296},     {0, 41, 63, 39, 498, 341},     {82, 41, 63, 39, 498, 341},
+};
+constexpr int kTitleFrames[13] = {0, 1, 2, 3, 4, 3, 2, 1, 0, 5, 6, 5, 6};
+
+HBRUSH LoadSkinBrush(const char* path) {
+  auto* bitmap = static_cast<HBITMAP>(LoadImage(nullptr, path, IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE | LR_CREATEDIBSECTION));
+  if (!bitmap) return nullptr;
+  HBRUSH brush = CreatePatternBrush(bitmap);
+  DeleteObject(bitmap);
+  return brush;
+}
+
+void FreeBrush(HBRUSH& brush) {
+  if (brush) DeleteObject(brush);
+  brush = nullptr;
+}
+
+template <typename T>
+void Free(T*& p) {
+  delete p;
+  p = nullptr;
+}
+
+// The display's visible surface, restored first when it has been lost.
+IDirectDrawSurface4* Primary(const char* lostLine) {
+  if (!g_pDD || !g_pDD->m_pPrimarySurface) return nullptr;
+  IDirectDrawSurface4* primary = g_pDD->m_pPrimarySurface;
+  if (primary->IsLost() == DDERR_SURFACELOST) {
+    primary->Restore();
+    if (g_pDD->m_pBackSurface && g_pDD->m_pBackSurface->IsLost() == DDERR_SURFACELOST) g_pDD->m_pBackSurface->Restore();
+    g_Log.Write(lostLine);
+  }
+  return primary;
+}
+
+}  // namespace
+
+void CLobby::InitializeResource() {
+  DeleteResource();
+  m_hMainSkinBrush = LoadSkinBrush("Images\\Lobby\\MainSkin.bmp");
+  m_hMakeSkinBrush = LoadSkinBrush("Images\\Lobby\\MakeSkin.bmp");
+  m_hRoomSkinBrush = LoadSkinBrush("Images\\Lobby\\RoomSkin.bmp");
+  m_hChannelSkinBrush = LoadSkinBrush("Images\\Lobby\\ChannelSkin.bmp");
+  if (g_pDD) {
+    m_pTitle = new CBitmap(g_pDD->m_pDD4, "Images\\Lobby\\Title.pic");
+    m_pButtonSkin = new CBitmap(g_pDD->m_pDD4, "Images\\Lobby\\ButtonSkin.pic");
+    m_pButtonSkin->SetColorKey(RGB(0, 0, 255));
+    m_pChannelButton = new CBitmap(g_pDD->m_pDD4, "Images\\Lobby\\ChannelButton.pic");
+    m_pChannelButton->SetColorKey(RGB(0, 0, 255));
+    for (int i = 0; i < kAdverts; ++i) {
+      m_ppAdvertLeft[i] = new CBitmap(g_pDD->m_pDD4, kAdvertLeft[i]);
+      m_ppAdvertRight[i] = new CBitmap(g_pDD->m_pDD4, kAdvertRight[i]);
+    }
+  }
+  m_pClickSound = new CWavePrimary("Sounds\\Lobby\\ClickButton.wav", 10);
+  m_pInfoSound = new CWavePrimary("Sounds\\Lobby\\ClickInfo.wav", 10);
+}
+
+void CLobby::DeleteResource() {
+  const bool loaded = m_pTitle || m_pButtonSkin || m_pClickSound || m_hMainSkinBrush;
+  if (loaded) g_Log.Write("Lobby - DeleteResource - start");
+  FreeBrush(m_hMainSkinBrush);
+  FreeBrush(m_hMakeSkinBrush);
+  FreeBrush(m_hRoomSkinBrush);
+  FreeBrush(m_hChannelSkinBrush);
+  Free(m_pTitle);
+  Free(m_pButtonSkin);
+  Free(m_pChannelButton);
+  for (int i = 0; i < kAdverts; ++i) {
+    Free(m_ppAdvertLeft[i]);
+    Free(m_ppAdvertRight[i]);
+  }
+  Free(m_pClickSound);
+  Free(m_pInfoSound);
+  if (loaded) g_Log.Write("Lobby - DeleteResource - end");
+}
+
+void CLobby::DrawSkinButton(int cell) {
+  if (cell < 1 || cell > 36 || cell == 22) return;
+  CBitmap* sheet = cell >= 33 ? m_pChannelButton : m_pButtonSkin;
+  if (!sheet) return;
+  // The lobby's own buttons lie under the room dialog while it is open.
+  if (((cell >= 1 && cell <= 12) || (cell >= 27 && cell <= 32)) && CS && CS->m_hRoomDlg) return;
+  // The mall's entry picture covers the lobby until the lobby ends.
+  if (cell == 27 && g_pShoppingmall && g_pShoppingmall->m_pBackdrop) return;
+  IDirectDrawSurface4* primary = Primary("로비 버튼 그리기에서 에서 프라이머리 표면 잃어 버렸음2");
+  if (!primary) return;
+  const Cell& c = kCells[cell - 1];
+  sheet->SetRect(c.x, c.y, c.w, c.h);
+  sheet->DirectDrawDest(c.toX, c.toY, primary, TRUE);
+}
+
+void CLobby::DrawTitle(int tick) {
+  if (!m_pTitle || tick < 0 || tick > 12) return;
+  IDirectDrawSurface4* primary = Primary("로비 버튼 그리기에서 에서 프라이머리 표면 잃어 버렸음1");
+  if (!primary) return;
+  m_pTitle->SetRect(0, 64 * kTitleFrames[tick], 183, 64);
+  m_pTitle->DirectDrawDest(315, 31, primary, FALSE);
+}
+
+void CLobby::DrawAdverts() {
+  IDirectDrawSurface4* primary = Primary("로비 버튼 그리기에서 에서 프라이머리 표면 잃어 버렸음2");
+  if (!primary) return;
+  auto draw = [primary](CBitmap* picture, int x, int y) {
+    if (!picture) return;
+    picture->SetRect(0, 0, 188, 77);
+    picture->DirectDrawDest(x, y, primary, FALSE);
+  };
+  if (m_iAdvertIndexLeft >= 0 && m_iAdvertIndexLeft < kAdverts) draw(m_ppAdvertLeft[m_iAdvertIndexLeft], 19, 17);
+  if (m_iAdvertIndexRight >= 0 && m_iAdvertIndexRight < kAdverts) draw(m_ppAdvertRight[m_iAdvertIndexRight], 595, 17);
+}
+
+void CLobby::PlayClick() {
+  if (m_pClickSound) m_pClickSound->Play();
+}
+
+void CLobby::PlayInfo() {
+  if (m_pInfoSound) m_pInfoSound->Play();
+}
 
 
 namespace {
@@ -117,6 +289,7 @@ HWND LobbyDialog() { return CS ? CS->m_hLobbyDlg : nullptr; }
 
 void CLobby::Main() {
   ShowCursor(TRUE);
+  if (g_pDD) g_pDD->FlipToGdi();
   RunLobbyDialog();
   ShowCursor(FALSE);
 }
@@ -145,10 +318,22 @@ const char* const kWelcome[] = {
 
 void FocusChat(HWND dialog) { SetFocus(GetDlgItem(dialog, IDC_CHAT_EDIT)); }
 
+// The dressing room starts again from the basic clothes of the member's sex.
+void ResetKindCounts() {
+  namespace k = KindCount;
+  if (g_iMySex == 2) {
+    k::wshirt = 10, k::wpant = 10, k::wcombi = 3, k::wshoes = 5;
+  } else {
+    k::mshirt = 10, k::mpant = 10, k::mcombi = 3, k::mshoes = 5;
+  }
+  k::access = 0;
+}
+
 // The join button and the room list's double click: `askWhenPlaying` shows the box for a room
 // that is not waiting.
 void JoinSelectedRoom(CLobby* lobby, HWND dialog, bool askWhenPlaying) {
   lobby->m_bClickInLobby = 1;
+  lobby->PlayClick();
   char state[32], title[32];
   if (DP || SendDlgItemMessage(dialog, IDC_ROOM_LIST, LB_GETCURSEL, 0, 0) < 0) {
     lobby->m_bClickInLobby = 0;
@@ -197,6 +382,7 @@ LRESULT CLobby::ServerMainProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lPar
       MoveWindow(GetDlgItem(dialog, IDC_ROOM_LIST), 206, 156, 232, 136, FALSE);
       MoveWindow(GetDlgItem(dialog, IDC_PROFILE_LIST), 611, 410, 176, 169, FALSE);
       MoveWindow(GetDlgItem(dialog, IDC_ROOM_INFO_LIST), 450, 156, 145, 136, FALSE);
+      self->SubclassChatEdit(GetDlgItem(dialog, IDC_CHAT_EDIT));
       self->m_bClickInLobby = 0;
       if (CS) {
         CS->m_hLobbyDlg = dialog;
@@ -204,11 +390,21 @@ LRESULT CLobby::ServerMainProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lPar
       }
       SetTimer(dialog, kLobbyTimer, 200, nullptr);
       self->m_iAdvertTick = 0;
+      self->m_iAdvertIndexLeft = self->m_iAdvertIndexRight = 0;
       for (const char* line : kWelcome) self->AddListLine(dialog, IDC_CHAT_LIST, line, RGB(0, 100, 0));
       PostMessage(dialog, WM_COMMAND, IDC_CHANNEL, 0);
       return TRUE;
     case WM_TIMER:
-      if (++self->m_iAdvertTick >= 13) self->m_iAdvertTick = 0;
+      if (++self->m_iAdvertTick >= 13) {
+        self->m_iAdvertTick = 0;
+        auto advance = [](std::int32_t& index, std::int32_t count) {
+          if (++index >= count || index < 0) index = 0;
+        };
+        advance(self->m_iAdvertIndexLeft, self->m_iAdvertCountLeft);
+        advance(self->m_iAdvertIndexRight, self->m_iAdvertCountRight);
+        self->DrawAdverts();
+      }
+      self->DrawTitle(self->m_iAdvertTick);
       return TRUE;
     case WM_MEASUREITEM: {
       auto* mi = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
@@ -217,7 +413,27 @@ LRESULT CLobby::ServerMainProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lPar
     }
     case WM_DRAWITEM: {
       const auto* di = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
-      if (di && di->CtlID == IDC_CHAT_LIST) self->DrawListItem(dialog, IDC_CHAT_LIST, di);
+      if (!di) return TRUE;
+      const bool pressed = (di->itemState & ODS_SELECTED) != 0;
+      auto skin = [&](int normal, int down) { self->DrawSkinButton(pressed ? down : normal); };
+      switch (di->CtlID) {
+        case IDC_CHAT_LIST: self->DrawListItem(dialog, IDC_CHAT_LIST, di); break;
+        case IDC_ADVERT_LEFT:
+        case IDC_ADVERT_RIGHT: self->DrawAdverts(); break;
+        case IDC_TITLE_ANIM: self->DrawTitle(self->m_iAdvertTick); break;
+        case IDC_CHANNEL:
+          if (!pressed) OutputDebugStringA("로비 채널버튼 출력");
+          skin(1, 2);
+          break;
+        case IDC_MAKE_ROOM: skin(3, 4); break;
+        case IDC_JOIN_ROOM: skin(5, 6); break;
+        case IDC_QUIT: skin(7, 8); break;
+        case IDC_ALL: self->DrawSkinButton(self->m_iLobbyChatMode == 0 ? 10 : 9); break;
+        case IDC_WHISPER: self->DrawSkinButton(self->m_iLobbyChatMode == 1 ? 12 : 11); break;
+        case IDC_MALL: skin(27, 28); break;
+        case IDC_WARDROBE: skin(29, 30); break;
+        case IDC_HOME_PAGE: skin(31, 32); break;
+      }
       return TRUE;
     }
     case WM_CTLCOLOREDIT:
@@ -227,9 +443,17 @@ LRESULT CLobby::ServerMainProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lPar
       const HDC dc = reinterpret_cast<HDC>(wParam);
       SetBkColor(dc, kSkinBack);
       SetTextColor(dc, kSkinText);
-      if (msg == WM_CTLCOLORDLG) SetBkMode(dc, TRANSPARENT);
+      if (msg == WM_CTLCOLORDLG) {
+        SetBkMode(dc, TRANSPARENT);
+        if (self->m_hMainSkinBrush) return reinterpret_cast<LRESULT>(self->m_hMainSkinBrush);
+      }
       return reinterpret_cast<LRESULT>(self->m_hSolidBrush);
     }
+    case WM_ACTIVATEAPP:
+      g_bActive = wParam ? 1 : 0;
+      if (g_hWnd) ShowWindow(g_hWnd, wParam ? SW_MAXIMIZE : SW_MINIMIZE);
+      g_Log.Write(wParam ? "로비 메인 활성화" : "로비 메인 비활성화");
+      return FALSE;
     case WM_DESTROY:
       g_Log.Write("ServerMainProc - Wm_destroy - start");
       if (self->m_hSolidBrush) DeleteObject(self->m_hSolidBrush);
@@ -250,19 +474,69 @@ LRESULT CLobby::ServerMainProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lPar
         case IDC_ROOM_INFO_LIST:
           FocusChat(dialog);
           return TRUE;
+        case IDC_WARDROBE:
+          if (self->m_bClickInLobby) {
+            g_Log.Write("m_bClickInLobby가 false가 아니라서 방을 만들수 없다.");
+            return TRUE;
+          }
+          self->PlayClick();
+          if (g_pSelectAccessary) g_pSelectAccessary->DeleteClothesResource();
+          self->m_bClickInLobby = 1;
+          if (g_pSelectAccessary) {
+            g_pSelectAccessary->m_bStarted = 0;
+            g_pSelectAccessary->m_bReturned = 0;
+            g_pSelectAccessary->InitializeValue();
+          }
+          ResetKindCounts();
+          if (g_pProfileprint) g_pProfileprint->InitializeValue();
+          self->m_bToWardrobe = 1;
+          SCREENMODE = ID_SCREENMODE_SELECTACCESSARY;
+          if (CS) CS->SendUserStateMessage(USER_STATE_WARDROBE);
+          EndDialog(dialog, IDOK);
+          return TRUE;
+        case IDC_MALL:
+          if (self->m_bClickInLobby) {
+            g_Log.Write("m_bClickInLobby가 false가 아니라서 방을 만들수 없다.");
+            return TRUE;
+          }
+          self->PlayClick();
+          self->m_bClickInLobby = 1;
+          if (g_pShoppingmall) g_pShoppingmall->InitializeValue();
+          SCREENMODE = ID_SCREENMODE_SHOPPINGMALL;
+          if (CS) CS->SendUserStateMessage(USER_STATE_SHOPPING);
+          if (g_pShoppingmall) g_pShoppingmall->DrawEnterScreen();
+          EndDialog(dialog, IDOK);
+          return TRUE;
+        case IDC_HOME_PAGE:
+          self->PlayClick();
+          if (g_hWnd) ShowWindow(g_hWnd, SW_MINIMIZE);
+          ShellExecute(nullptr, "open", SiteAddress().c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+          return TRUE;
         case IDC_CHANNEL:
-          if (self->m_bClickInLobby) return TRUE;
+          if (self->m_bClickInLobby) {
+            g_Log.Write("m_bClickInLobby가 false가 아니라서 채널창 뜰수 없다.");
+            return TRUE;
+          }
+          self->PlayClick();
           self->m_bClickInLobby = 1;
           self->RunChannelDialog(dialog);
           return TRUE;
         case IDC_ALL:
           self->m_iLobbyChatMode = 0;
+          self->DrawSkinButton(10);
+          self->DrawSkinButton(11);
           return TRUE;
         case IDC_WHISPER:
           self->m_iLobbyChatMode = 1;
+          self->DrawSkinButton(9);
+          self->DrawSkinButton(12);
           return TRUE;
         case IDC_QUIT:
-          if (self->m_bClickInLobby) return TRUE;
+          if (self->m_bClickInLobby) {
+            g_Log.Write("m_bClickInLobby가 false가 아니라서 로비를 종료할수 없다..");
+            return TRUE;
+          }
+          self->PlayClick();
           self->m_bClickInLobby = 1;
           if (CS) CS->SendLeaveLobbyMessage();
           g_Log.Write("*** 로비 방종료 명령 ***");
@@ -274,24 +548,46 @@ LRESULT CLobby::ServerMainProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lPar
           if (code == LBN_SELCHANGE) {
             char userID[32];
             if (self->GetUserListField(2, userID, sizeof userID, -1) && CS) CS->SendUserProfileRequestMessage(userID);
+            self->PlayInfo();
             FocusChat(dialog);
           }
           return TRUE;
         case IDC_ROOM_LIST:
           if (code == LBN_SELCHANGE) {
             char title[32];
-            if (self->GetRoomListField(2, title, sizeof title, -1) && title[0] && CS) CS->SendRoomInfoRequestMessage(title);
+            if (self->GetRoomListField(2, title, sizeof title, -1) && title[0]) {
+              if (CS) CS->SendRoomInfoRequestMessage(title);
+              self->PlayInfo();
+            }
             FocusChat(dialog);
-          } else if (code == LBN_DBLCLK && !self->m_bClickInLobby) {
-            JoinSelectedRoom(self, dialog, false);
+          } else if (code == LBN_DBLCLK) {
+            if (self->m_bClickInLobby)
+              g_Log.Write("m_bClickInLobby가 false가 아니라서 방을 참가할수 없다.");
+            else
+              JoinSelectedRoom(self, dialog, false);
           }
           return TRUE;
         case IDC_JOIN_ROOM:
-          if (!self->m_bClickInLobby) JoinSelectedRoom(self, dialog, true);
+          if (self->m_bClickInLobby) {
+            g_Log.Write("m_bClickInLobby가 false가 아니라서 방을 참가할수 없다.");
+            FocusChat(dialog);
+          } else {
+            JoinSelectedRoom(self, dialog, true);
+          }
           return TRUE;
         case IDC_MAKE_ROOM:
-          if (self->m_bClickInLobby) return TRUE;
-          if (DP) g_Log.Write("DP가 NULL이 아니라서 방을 만들수 없다.");
+          if (self->m_bClickInLobby) {
+            g_Log.Write("m_bClickInLobby가 false가 아니라서 방을 만들수 없다.");
+            return TRUE;
+          }
+          self->PlayClick();
+          self->m_bClickInLobby = 1;
+          if (DP) {
+            g_Log.Write("DP가 NULL이 아니라서 방을 만들수 없다.");
+            self->m_bClickInLobby = 0;
+            return TRUE;
+          }
+          RunMakeRoomDialog(dialog);
           self->m_bClickInLobby = 0;
           FocusChat(dialog);
           return TRUE;

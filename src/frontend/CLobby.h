@@ -4,13 +4,19 @@
 
 #include <cstdint>
 
+#include "frontend/LobbyChat.h"
 #include "platform/Controls.h"
 #include "platform/Win32.h"
+
+class CBitmap;
+class CWavePrimary;
 
 class CLobby {
  public:
   CLobby();
-  virtual ~CLobby() = default;
+  virtual ~CLobby();
+  CLobby(const CLobby&) = delete;
+  CLobby& operator=(const CLobby&) = delete;
 
   void InitializeValue();
   void InitializeResource();
@@ -22,6 +28,21 @@ class CLobby {
   void RunLobbyDialog();
   static LRESULT ServerMainProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam);
   void DrawListItem(HWND dialog, int listId, const DRAWITEMSTRUCT* item);
+
+  // One cell (1..36) of the button sheets on the visible surface, or the title frame of tick
+  // 0..12; nothing while the pictures are not loaded.
+  void DrawSkinButton(int cell);
+  void DrawTitle(int tick);
+  // Both advert rows' current pictures.
+  void DrawAdverts();
+  void PlayClick();
+  void PlayInfo();
+
+  // The chat box on both chat edits (CLobbyLinks.cpp).
+  static LRESULT ChatEditProc(HWND edit, UINT msg, WPARAM wParam, LPARAM lParam);
+  void SubclassChatEdit(HWND edit);
+  bool IsIgnored(const char* userID) const;
+  void ShowHelp();
 
   void AddListLine(HWND dialog, int listId, const char* text, COLORREF colour);
   void AddChatLine(const char* text, COLORREF colour);
@@ -49,6 +70,20 @@ class CLobby {
   // Ends the channel dialog (CMySocket2::m_hChannelDlg) after a move.
   void EndChannelDialog();
 
+  HBRUSH m_hMainSkinBrush = nullptr;
+  HBRUSH m_hMakeSkinBrush = nullptr;
+  HBRUSH m_hRoomSkinBrush = nullptr;
+  HBRUSH m_hChannelSkinBrush = nullptr;
+  CBitmap* m_pTitle = nullptr;
+  CBitmap* m_pButtonSkin = nullptr;
+  CBitmap* m_pChannelButton = nullptr;
+  static constexpr int kAdverts = 10;
+  CBitmap* m_ppAdvertLeft[kAdverts] = {};
+  CBitmap* m_ppAdvertRight[kAdverts] = {};
+  CWavePrimary* m_pClickSound = nullptr;
+  CWavePrimary* m_pInfoSound = nullptr;
+  LobbyChat m_chat;
+  WNDPROC m_pfnOldEditProc = nullptr;
   std::uint8_t m_bClickInLobby = 0;
   std::uint8_t m_bMakingRoom = 0;
   std::uint8_t m_bGameStarting = 0;
@@ -61,7 +96,17 @@ class CLobby {
   HBRUSH m_hChannelBrush = nullptr;
   HBRUSH m_hSolidBrush = nullptr;
   std::int32_t m_iLobbyChatMode = 0;
+  std::int32_t m_iRoomChatMode = 0;
+  std::int32_t m_iAdvertCountLeft = kAdverts;
+  std::int32_t m_iAdvertCountRight = kAdverts;
+  std::int32_t m_iAdvertIndexLeft = 0;
+  std::int32_t m_iAdvertIndexRight = 0;
   std::int32_t m_iAdvertTick = 0;
+
+ private:
+  // Points the peer session's and the room dialog's hooks at this lobby; undone by the destructor.
+  void InstallLinks();
+  void RemoveLinks();
 };
 
 // The lobby's list controls (the chat lists are in net/CDirectPlay4.h).

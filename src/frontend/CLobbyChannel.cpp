@@ -51,7 +51,7 @@ void CLobby::RunChannelDialog(HWND owner) {
   DialogBox(nullptr, MAKEINTRESOURCE(IDD_CHANNEL), owner, &CLobby::ChannelProc);
 }
 
-LRESULT CLobby::ChannelProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM) {
+LRESULT CLobby::ChannelProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
   CLobby* lobby = g_pLobby;
   switch (msg) {
     case WM_INITDIALOG:
@@ -71,6 +71,7 @@ LRESULT CLobby::ChannelProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM) {
         case IDC_CHANNEL_MOVE: {
           if (!lobby || lobby->m_bChannelMoving) return TRUE;
           lobby->m_bChannelMoving = 1;
+          lobby->PlayClick();
           const int line = static_cast<int>(SendDlgItemMessage(dialog, IDC_CHANNEL_LIST, LB_GETCURSEL, 0, 0));
           const int channel = line >= 0 && line < kChannelLines ? LineToChannel(line) : 0;
           if (channel == 0) {
@@ -84,10 +85,19 @@ LRESULT CLobby::ChannelProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM) {
           return TRUE;
         }
         case IDC_CHANNEL_CANCEL:
+          if (lobby) lobby->PlayClick();
           EndDialog(dialog, IDCANCEL);
           return TRUE;
       }
       return FALSE;
+    case WM_DRAWITEM: {
+      const auto* di = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+      if (!lobby || !di) return TRUE;
+      const bool pressed = (di->itemState & ODS_SELECTED) != 0;
+      if (di->CtlID == IDC_CHANNEL_MOVE) lobby->DrawSkinButton(pressed ? 34 : 33);
+      if (di->CtlID == IDC_CHANNEL_CANCEL) lobby->DrawSkinButton(pressed ? 36 : 35);
+      return TRUE;
+    }
     case WM_CTLCOLORLISTBOX:
     case WM_CTLCOLOREDIT:
     case WM_CTLCOLORDLG:
@@ -95,9 +105,15 @@ LRESULT CLobby::ChannelProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM) {
       const HDC dc = reinterpret_cast<HDC>(wParam);
       SetBkColor(dc, kChannelBack);
       SetTextColor(dc, RGB(0, 0, 100));
-      if (msg == WM_CTLCOLORDLG || msg == WM_CTLCOLORSTATIC) SetBkMode(dc, TRANSPARENT);
-      return reinterpret_cast<LRESULT>(lobby ? lobby->m_hChannelBrush : nullptr);
+      const bool skin = msg == WM_CTLCOLORDLG || msg == WM_CTLCOLORSTATIC;
+      if (skin) SetBkMode(dc, TRANSPARENT);
+      if (!lobby) return 0;
+      return reinterpret_cast<LRESULT>(skin && lobby->m_hChannelSkinBrush ? lobby->m_hChannelSkinBrush
+                                                                          : lobby->m_hChannelBrush);
     }
+    case WM_ACTIVATEAPP:
+      if (g_hWnd) ShowWindow(g_hWnd, wParam ? SW_MAXIMIZE : SW_MINIMIZE);
+      return FALSE;
     case WM_DESTROY:
       if (lobby) {
         lobby->m_bClickInLobby = 0;

@@ -53,6 +53,26 @@ void Play(void (*sound)()) {
   if (sound != nullptr) sound();
 }
 
+void DrawCell(int cell) {
+  if (g_roomLink.drawCell != nullptr) g_roomLink.drawCell(cell);
+}
+
+// The dialog's own background: the skin's pattern when loaded, else the plain control brush.
+HBRUSH Skin(int which, HBRUSH plain) {
+  HBRUSH skin = g_roomLink.skinBrush != nullptr ? g_roomLink.skinBrush(which) : nullptr;
+  return skin != nullptr ? skin : plain;
+}
+
+bool Pressed(LPARAM lParam) {
+  const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+  return item != nullptr && (item->itemState & ODS_SELECTED) != 0;
+}
+
+UINT ItemId(LPARAM lParam) {
+  const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+  return item != nullptr ? item->CtlID : 0;
+}
+
 LRESULT ColourControl(HDC dc, HBRUSH brush, bool transparent) {
   SetBkColor(dc, kBack);
   SetTextColor(dc, kText);
@@ -162,12 +182,16 @@ LRESULT MakeRoomProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
       }
       return FALSE;
     }
+    case WM_DRAWITEM:
+      if (ItemId(lParam) == IDC_MAKE_ROOM) DrawCell(Pressed(lParam) ? 14 : 13);
+      if (ItemId(lParam) == IDC_MAKEROOM_BACK) DrawCell(Pressed(lParam) ? 16 : 15);
+      return TRUE;
     case WM_CTLCOLOREDIT:
     case WM_CTLCOLORLISTBOX:
       return ColourControl(reinterpret_cast<HDC>(wParam), s_makeBrush, false);
     case WM_CTLCOLORDLG:
     case WM_CTLCOLORSTATIC:
-      return ColourControl(reinterpret_cast<HDC>(wParam), s_makeBrush, true);
+      return ColourControl(reinterpret_cast<HDC>(wParam), Skin(0, s_makeBrush), true);
     case WM_ACTIVATEAPP:
       ActivateApp(wParam);
       return FALSE;
@@ -176,7 +200,6 @@ LRESULT MakeRoomProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
       s_makeBrush = nullptr;
       return FALSE;
   }
-  (void)lParam;
   return FALSE;
 }
 
@@ -243,13 +266,13 @@ LRESULT InRoomProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
           return TRUE;
         case IDC_ALL:
           RoomChatMode() = 0;
-          InvalidateRect(GetDlgItem(dialog, IDC_ALL), nullptr, FALSE);
-          InvalidateRect(GetDlgItem(dialog, IDC_WHISPER), nullptr, FALSE);
+          DrawCell(24);
+          DrawCell(25);
           return TRUE;
         case IDC_WHISPER:
           RoomChatMode() = 1;
-          InvalidateRect(GetDlgItem(dialog, IDC_ALL), nullptr, FALSE);
-          InvalidateRect(GetDlgItem(dialog, IDC_WHISPER), nullptr, FALSE);
+          DrawCell(23);
+          DrawCell(26);
           return TRUE;
         case IDC_ROOM_LEAVE:
           if (g_pLobby == nullptr || g_pLobby->m_bGameStarting) return TRUE;
@@ -268,12 +291,32 @@ LRESULT InRoomProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
       if (item != nullptr) item->itemHeight = 15;
       return TRUE;
     }
+    case WM_DRAWITEM:
+      switch (ItemId(lParam)) {
+        case IDC_ROOM_CHAT_LIST:
+          if (g_pLobby != nullptr)
+            g_pLobby->DrawListItem(dialog, IDC_ROOM_CHAT_LIST, reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
+          break;
+        case IDC_GAME_START:
+          DrawCell(CS == nullptr || CS->m_bRoomMaster == 0 ? 19 : Pressed(lParam) ? 18 : 17);
+          break;
+        case IDC_ALL:
+          DrawCell(RoomChatMode() == 0 ? 24 : 23);
+          break;
+        case IDC_WHISPER:
+          DrawCell(RoomChatMode() == 1 ? 26 : 25);
+          break;
+        case IDC_ROOM_LEAVE:
+          DrawCell(Pressed(lParam) ? 21 : 20);
+          break;
+      }
+      return TRUE;
     case WM_CTLCOLOREDIT:
     case WM_CTLCOLORLISTBOX:
     case WM_CTLCOLORSTATIC:
       return ColourControl(reinterpret_cast<HDC>(wParam), s_roomBrush, false);
     case WM_CTLCOLORDLG:
-      return ColourControl(reinterpret_cast<HDC>(wParam), s_roomBrush, true);
+      return ColourControl(reinterpret_cast<HDC>(wParam), Skin(1, s_roomBrush), true);
     case WM_ACTIVATEAPP:
       ActivateApp(wParam);
       return FALSE;

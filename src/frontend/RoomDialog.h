@@ -24,6 +24,8 @@ struct RoomDialogLink {
   WNDPROC* oldEditProc = nullptr;          // CLobby::m_pfnOldEditProc
   void (*showHelp)() = nullptr;            // CLobby::ShowHelp
   std::int32_t* roomChatMode = nullptr;    // CLobby::m_iRoomChatMode; a private one when null
+  void (*drawCell)(int cell) = nullptr;    // CLobby::DrawSkinButton
+  HBRUSH (*skinBrush)(int which) = nullptr;  // 0 the make-room skin, 1 the room skin
 };
 extern RoomDialogLink g_roomLink;
 

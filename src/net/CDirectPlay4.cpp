@@ -99,10 +99,16 @@ void Progress(int step) {
   if (CDirectPlay4::s_link.drawProgressBar) CDirectPlay4::s_link.drawProgressBar(step, 5);
 }
 
-bool RoomMaster() { return CDirectPlay4::s_link.roomMaster && *CDirectPlay4::s_link.roomMaster == 1; }
+bool RoomMaster() {
+  if (CDirectPlay4::s_link.roomMaster) return *CDirectPlay4::s_link.roomMaster == 1;
+  return CS && CS->m_bRoomMaster == 1;
+}
 
 void SetRoomMaster(std::int32_t v) {
-  if (CDirectPlay4::s_link.roomMaster) *CDirectPlay4::s_link.roomMaster = v;
+  if (CDirectPlay4::s_link.roomMaster)
+    *CDirectPlay4::s_link.roomMaster = v;
+  else if (CS)
+    CS->m_bRoomMaster = static_cast<std::uint8_t>(v);
 }
 
 HWND RoomDialog() {
@@ -495,7 +501,10 @@ void CDirectPlay4::EvaulateSystemMessage(const DPMSG_GENERIC* message) {
       m_bHost = 1;
       SetRoomMaster(1);
       if (SCREENMODE == ID_SCREENMODE_LOBBY) {
-        if (s_link.sendNewRoomMaster) s_link.sendNewRoomMaster();
+        if (s_link.sendNewRoomMaster)
+          s_link.sendNewRoomMaster();
+        else if (CS)
+          CS->SendNewRoomMasterMessage();
         if (s_link.drawStartButton) s_link.drawStartButton();
         g_Log.Write("EvaulateSystemMessage DPSYS_HOST메시지를 받았다");
       }

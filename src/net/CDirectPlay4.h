@@ -45,16 +45,16 @@ class CDirectPlay4 {
   // What the session needs of the game-server client and the screens, set by their owners; a hook
   // left null is skipped.
   struct ServerLink {
+    void (*drawProgressBar)(int step, int steps) = nullptr;  // CMainGameMode::DrawProgressBar at (270, 330)
+    void (*drawStartButton)() = nullptr;    // CLobby::DrawSkinButton (17)
+    bool (*isIgnored)(const char* userID) = nullptr;  // CLobby::IsIgnored
+    TIMERPROC gameStartReadyProc = nullptr;            // CLobby::GameStartReadyProc
+    // Left null, these fall back to the server client (CS) and the lobby (g_pLobby) themselves.
     std::int32_t* roomMaster = nullptr;  // CMySocket2::m_bRoomMaster
     HWND* roomDialog = nullptr;          // CMySocket2::m_hRoomDlg, null while closed
     void (*sendNewRoomMaster)() = nullptr;  // CMySocket2::SendNewRoomMasterMessage
-    void (*drawStartButton)() = nullptr;    // CLobby::DrawSkinButton (17)
-    void (*drawProgressBar)(int step, int steps) = nullptr;  // CMainGameMode::DrawProgressBar at (270, 330)
-    // Left null, these fall back to the server client (CS) and the lobby (g_pLobby) themselves.
     const char* myID = nullptr;          // CMySocket2::m_szMyID
     HWND* lobbyDialog = nullptr;         // CMySocket2::m_hLobbyDlg
-    bool (*isIgnored)(const char* userID) = nullptr;  // CLobby::IsIgnored
-    TIMERPROC gameStartReadyProc = nullptr;            // CLobby::GameStartReadyProc
     void (*addListLine)(HWND dialog, int listId, const char* text, COLORREF colour) = nullptr;
     void (*addChatLine)(const char* text, COLORREF colour) = nullptr;
   };

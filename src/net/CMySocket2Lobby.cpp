@@ -155,7 +155,7 @@ void CMySocket2::ReceiveLobbyChatMessage(const BYTE* packet) {
   char sender[sizeof p.szID + 1], text[sizeof p.szText + 1];
   Take(sender, p.szID, sizeof p.szID);
   Take(text, p.szText, sizeof p.szText);
-  if (std::strcmp(sender, kServerInfo) == 0 || !g_pLobby) return;
+  if (std::strcmp(sender, kServerInfo) == 0 || !g_pLobby || g_pLobby->IsIgnored(sender)) return;
   char line[kLineMax];
   std::snprintf(line, sizeof line, "< %s > %s", sender, text);
   g_pLobby->AddListLine(m_hLobbyDlg, IDC_CHAT_LIST, line, RGB(0, 0, 100));
@@ -166,6 +166,7 @@ void CMySocket2::ReceiveWhisperMessage(const BYTE* packet) {
   char sender[sizeof p.szID + 1], text[sizeof p.szText + 1];
   Take(sender, p.szID, sizeof p.szID);
   Take(text, p.szText, sizeof p.szText);
+  if (g_pLobby && g_pLobby->IsIgnored(sender)) return;
   char line[kLineMax];
   if (std::strcmp(sender, kServerInfo) == 0)
     platform::CopyText(line, text);

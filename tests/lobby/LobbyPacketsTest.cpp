@@ -14,6 +14,7 @@
 #include "net/CDirectPlay4.h"
 #include "net/CMySocket2.h"
 #include "net/CPlayer_info.h"
+#include "platform/Files.h"
 #include "platform/Dialog.h"
 #include "platform/Settings.h"
 #include "platform/Window.h"
@@ -91,6 +92,8 @@ class LobbyPackets : public nettest::NetFixture {
  protected:
   void SetUp() override {
     NetFixture::SetUp();
+    // The lobby dialog loads its skins and sounds from the data set.
+    platform::SetDataDirectory(TELLURIVAN_DATA_DIR);
     ASSERT_TRUE(server_.Start(0));
     setenv("TELLURIVAN_SERVER_PORT", std::to_string(server_.Port()).c_str(), 1);
     platform::ReloadSettings();
@@ -110,6 +113,7 @@ class LobbyPackets : public nettest::NetFixture {
     server_.SetDefaultReplies(false);
   }
   void TearDown() override {
+    platform::SetDataDirectory("");
     nettest::g_onSocket = nullptr;
     delete DP;
     DP = nullptr;
@@ -414,6 +418,8 @@ TEST_F(LobbyPackets, TheLobbyDialogEntersTheLobbyJoinsWaitingRoomsAndQuits) {
   DestroyWindow(dialog_);
   dialog_ = CreateDialog(nullptr, MAKEINTRESOURCE(IDD_LOBBY), hwnd_, &CLobby::ServerMainProc);
   ASSERT_NE(dialog_, nullptr);
+  // This fixture has no sound device: the click sounds' boxes are not what is tested here.
+  platform::ClearRecordedMessageBoxes();
   // Hold the channel dialog the lobby posts for itself: this test drives the lobby alone.
   g_pLobby->m_bClickInLobby = 1;
   EXPECT_EQ(CS->m_hLobbyDlg, dialog_);
