@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/EventLoop.h"
+#include "platform/Settings.h"
 #include "platform/Window.h"
 
 namespace platform {
@@ -319,6 +320,22 @@ int SocketAsyncSelect(SOCKET s, HWND hwnd, UINT msg, long events) {
   return 0;
 }
 
+namespace {
+
+// A computer with several addresses (or several clients on one computer's loopback addresses)
+// speaks to the server from the one its peer session binds, so the server sees that address.
+void BindLocalAddress(int fd) {
+  const std::string local = Setting("bind-address", "");
+  if (local.empty() || local == "0.0.0.0") return;
+  sockaddr_in own{};
+  own.sin_family = AF_INET;
+  if (inet_pton(AF_INET, local.c_str(), &own.sin_addr) != 1) return;
+  // Unbound when the address is not this computer's: the connection still goes out.
+  [[maybe_unused]] const int rc = ::bind(fd, reinterpret_cast<const sockaddr*>(&own), sizeof own);
+}
+
+}  // namespace
+
 int SocketConnect(SOCKET s, const SOCKADDR_IN& address) {
   std::vector<Post> posts;
   int result = 0;
@@ -333,6 +350,7 @@ int SocketConnect(SOCKET s, const SOCKADDR_IN& address) {
     sa.sin_family = AF_INET;
     sa.sin_port = address.sin_port;
     sa.sin_addr.s_addr = address.sin_addr;
+    BindLocalAddress(k->fd);
     int rc;
     do {
       rc = ::connect(k->fd, reinterpret_cast<const sockaddr*>(&sa), sizeof sa);

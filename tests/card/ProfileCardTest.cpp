@@ -687,6 +687,8 @@ TEST_F(Card, FromLoginThroughTheCardToTheLobby) {
   EXPECT_TRUE(avatarOnScreen);
   EXPECT_TRUE(captured);
   EXPECT_EQ(modeEnd, ID_SCREENMODE_LOBBY);
+  // The server reads on its own thread: give the request a moment to arrive.
+  for (int i = 0; i < 200 && server_.CountReceived(PKT_MY_INFO_REQUEST::ID) == 0; ++i) ::usleep(10000);
   EXPECT_GE(server_.CountReceived(PKT_MY_INFO_REQUEST::ID), 1);
 }
 

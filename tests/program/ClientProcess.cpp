@@ -120,7 +120,7 @@ bool ClientProcess::WaitProbe(const std::string& name, const std::string& value,
   return false;
 }
 
-bool ClientProcess::LogInFromTheStart() {
+bool ClientProcess::LogInFromTheStart(const std::string& asciiID) {
   if (!WaitProbe("connected", "1", 10000)) return false;
   // A click ends the opening movie; it lands where the start screen has no button.
   if (Command("click 20 20") != "ok" || !WaitProbe("screenmode", "19", 5000)) return false;
@@ -129,7 +129,10 @@ bool ClientProcess::LogInFromTheStart() {
   if (!AcceptTerms(10000) || !WaitProbe("screenmode", "21", 10000)) return false;
   // Each step waits a little: a screen reads its box once a frame.
   Sleep(300);
-  for (const char* key : {"r", "k", "s", "k"}) Command(std::string("key ") + key);
+  if (asciiID.empty())
+    for (const char* key : {"r", "k", "s", "k"}) Command(std::string("key ") + key);
+  else
+    Command("text " + asciiID);
   Sleep(300);
   Command("key Tab");
   Sleep(300);

@@ -17,8 +17,9 @@ class ClientProcess {
   // Polls a probe until it answers `value` or `timeoutMs` passes.
   bool WaitProbe(const std::string& name, const std::string& value, int timeoutMs);
   // From the opening movie through the start screen, the terms of use and the login screen
-  // (ID "가나" typed as Hangul keys, password "pw12") to face selection; false when a step fails.
-  bool LogInFromTheStart();
+  // (ID "가나" typed as Hangul keys, or `asciiID` typed as text; password "pw12") to face
+  // selection; false when a step fails.
+  bool LogInFromTheStart(const std::string& asciiID = "");
   // Agrees to the terms of use once their dialog shows; false when it never does.
   bool AcceptTerms(int timeoutMs);
   // Waits for the process to end; returns its exit code, or -1 on a time-out or a signal.

@@ -1,0 +1,257 @@
+// Real client processes against the local server, each on its own loopback address: through the
+// login, the face, the dressing room and the card into the lobby, then into one room.
+#include <gtest/gtest.h>
+#include <poll.h>
+
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "../TestPorts.h"
+#include "../program/ClientProcess.h"
+#include "common/LocalGameServer.h"
+#include "net/ServerPackets.h"
+
+namespace {
+
+void Pause(int ms) { poll(nullptr, 0, ms); }
+
+struct Member {
+  std::string id;
+  int sex;  // 1 man, 2 woman
+  std::string address;
+};
+
+std::unique_ptr<ClientProcess> Launch(const tools::LocalGameServer& server, const Member& m, int peerPort) {
+  return std::make_unique<ClientProcess>(std::vector<std::string>{
+      "TELLURIVAN_SERVER_PORT=" + std::to_string(server.Port()), "TELLURIVAN_BIND_ADDRESS=" + m.address,
+      "TELLURIVAN_PEER_PORT=" + std::to_string(peerPort)});
+}
+
+// The controls of the `windows` dump, one block per control.
+struct Control {
+  int id = 0;
+  bool enabled = false;
+  int left = 0, top = 0, right = 0, bottom = 0;
+  std::vector<std::string> lines;
+};
+
+std::vector<Control> Controls(ClientProcess& c) {
+  std::vector<Control> out;
+  std::istringstream in(c.Command("windows"));
+  for (std::string row; std::getline(in, row);) {
+    if (row.rfind("  control id=", 0) == 0) {
+      Control k;
+      std::sscanf(row.c_str(), "  control id=%d", &k.id);
+      const std::size_t r = row.find("rect=");
+      if (r != std::string::npos)
+        std::sscanf(row.c_str() + r, "rect=%d,%d,%d,%d", &k.left, &k.top, &k.right, &k.bottom);
+      k.enabled = row.find("enabled=1") != std::string::npos;
+      out.push_back(k);
+    } else if (row.rfind("    line ", 0) == 0 && !out.empty()) {
+      const std::size_t t = row.find(" text=");
+      out.back().lines.push_back(t == std::string::npos ? "" : row.substr(t + 6));
+    }
+  }
+  return out;
+}
+
+// The last control of that id in the dump (the topmost dialog's).
+bool Find(ClientProcess& c, int id, Control* found) {
+  bool any = false;
+  for (const Control& k : Controls(c))
+    if (k.id == id) *found = k, any = true;
+  return any;
+}
+
+bool ListHolds(const Control& list, const std::string& text) {
+  for (const std::string& line : list.lines)
+    if (line.find(text) != std::string::npos) return true;
+  return false;
+}
+
+// Polls until `test` holds for the control, or `timeoutMs` passes.
+template <typename Test>
+bool WaitControl(ClientProcess& c, int id, Test test, int timeoutMs, Control* last = nullptr) {
+  for (int waited = 0; waited < timeoutMs; waited += 100) {
+    Control k;
+    if (Find(c, id, &k) && test(k)) {
+      if (last) *last = k;
+      return true;
+    }
+    Pause(100);
+  }
+  return false;
+}
+
+constexpr int kUserList = 1019, kRoomList = 1020, kChannelList = 1000, kChannelCancel = 1050;
+constexpr int kLobbyMakeRoom = 1021, kJoinRoom = 1022, kRoomTitleEdit = 1005, kRoomType = 1043;
+constexpr int kManList = 1004, kWomanList = 1011, kGameStart = 1002, kRoomLeave = 1024;
+
+// From the start to the lobby with its channel dialog closed; the failing step when it stops.
+std::string EnterLobby(ClientProcess& c, const std::string& id) {
+  if (!c.Start()) return "start";
+  if (!c.LogInFromTheStart(id)) return "login, mode " + c.Command("probe screenmode");
+  Pause(2000);  // the opening turn of face selection
+  c.Command("click 690 450");
+  if (!c.WaitProbe("screenmode", "24", 15000)) return "face, mode " + c.Command("probe screenmode");
+  Pause(2000);  // the door opens
+  // A suit and shoes (the room lets nobody out undressed), then finish.
+  for (const char* at : {"600 100", "550 470", "600 470", "600 300", "500 420"}) {
+    c.Command(std::string("move ") + at);
+    c.Command(std::string("click ") + at);
+    Pause(700);
+  }
+  c.Command("move 740 570");
+  c.Command("click 740 570");
+  if (!c.WaitProbe("screenmode", "43", 15000)) return "dressing room, mode " + c.Command("probe screenmode");
+  Pause(1500);
+  c.Command("move 485 520");
+  c.Command("click 485 520");
+  if (!c.WaitProbe("screenmode", "25", 15000)) return "card, mode " + c.Command("probe screenmode");
+  // The channel dialog opens with the lobby and fills from the server's counts.
+  if (!WaitControl(c, kChannelList, [](const Control& k) { return k.lines.size() == 36; }, 15000))
+    return "channel list";
+  if (c.Command("click-control " + std::to_string(kChannelCancel)) != "ok") return "channel cancel";
+  return "";
+}
+
+void EnterAll(std::vector<std::unique_ptr<ClientProcess>>& clients, const std::vector<Member>& members) {
+  std::vector<std::string> failures(clients.size());
+  std::vector<std::thread> threads;
+  for (std::size_t i = 0; i < clients.size(); ++i)
+    threads.emplace_back([&, i] { failures[i] = EnterLobby(*clients[i], members[i].id); });
+  for (std::thread& t : threads) t.join();
+  for (std::size_t i = 0; i < clients.size(); ++i) ASSERT_EQ(failures[i], "") << members[i].id;
+}
+
+std::string MakeRoom(ClientProcess& host, const std::string& title) {
+  if (host.Command("click-control " + std::to_string(kLobbyMakeRoom)) != "ok") return "make-room button";
+  if (!WaitControl(host, kRoomType, [](const Control& k) { return k.lines.size() == 3; }, 10000)) return "make-room dialog";
+  host.Command("click-control " + std::to_string(kRoomTitleEdit));
+  Pause(200);
+  host.Command("text " + title);
+  Pause(300);
+  host.Command("click-control " + std::to_string(kLobbyMakeRoom));  // the dialog's make button
+  if (!WaitControl(host, kManList, [](const Control&) { return true; }, 15000)) return "room dialog";
+  return "";
+}
+
+std::string JoinRoom(ClientProcess& c, const std::string& title) {
+  // A room's line is rewritten whenever somebody enters it, which drops the selection: like a
+  // player, select and join again until the room opens.
+  for (int attempt = 0; attempt < 5; ++attempt) {
+    Control rooms;
+    if (!WaitControl(c, kRoomList, [&](const Control& k) { return ListHolds(k, title); }, 15000, &rooms))
+      return "room line";
+    std::size_t line = 0;
+    while (rooms.lines[line].find(title) == std::string::npos) ++line;
+    // A line of the room list is 13 pixels high in the dialog font.
+    const std::string at = std::to_string(rooms.left + 40) + " " + std::to_string(rooms.top + 6 + 13 * static_cast<int>(line));
+    c.Command("move " + at);
+    c.Command("click " + at);
+    Pause(200);
+    if (c.Command("click-control " + std::to_string(kJoinRoom)) != "ok") return "join button";
+    if (WaitControl(c, kManList, [](const Control&) { return true; }, 4000)) return "";
+  }
+  return "room dialog";
+}
+
+// Both lists of the room dialog together hold every one of `ids`.
+bool RoomShows(ClientProcess& c, const std::vector<std::string>& ids, int timeoutMs) {
+  for (int waited = 0; waited < timeoutMs; waited += 200) {
+    Control men, women;
+    if (Find(c, kManList, &men) && Find(c, kWomanList, &women)) {
+      bool all = true;
+      for (const std::string& id : ids) all = all && (ListHolds(men, id) || ListHolds(women, id));
+      if (all) return true;
+    }
+    Pause(200);
+  }
+  return false;
+}
+
+TEST(LobbyProgram, TwoMembersMeetInTheLobbyAndInARoomAndTheRoomPassesToTheOneWhoStays) {
+  tools::LocalGameServer server;
+  ASSERT_TRUE(server.Start(0));
+  const std::vector<Member> members = {{"alpha", 1, "127.0.0.2"}, {"betty", 2, "127.0.0.3"}};
+  for (const Member& m : members) server.AddUser(m.id, m.sex);
+  const int peerPort = testports::NextPort();
+  std::vector<std::unique_ptr<ClientProcess>> clients;
+  for (const Member& m : members) clients.push_back(Launch(server, m, peerPort));
+  EnterAll(clients, members);
+  if (HasFatalFailure()) return;
+  ClientProcess& host = *clients[0];
+  ClientProcess& guest = *clients[1];
+
+  // Each sees the other in the user list.
+  EXPECT_TRUE(WaitControl(host, kUserList, [](const Control& k) { return ListHolds(k, "betty"); }, 10000));
+  EXPECT_TRUE(WaitControl(guest, kUserList, [](const Control& k) { return ListHolds(k, "alpha"); }, 10000));
+
+  ASSERT_EQ(MakeRoom(host, "room1"), "");
+  EXPECT_TRUE(host.WaitProbe("host", "1", 10000));
+  ASSERT_EQ(JoinRoom(guest, "room1"), "");
+  EXPECT_TRUE(RoomShows(host, {"alpha", "betty"}, 15000));
+  EXPECT_TRUE(RoomShows(guest, {"alpha", "betty"}, 15000));
+  EXPECT_EQ(guest.Command("probe host"), "0");
+  EXPECT_EQ(guest.Command("probe players"), "2");
+
+  // The room master leaves a room still gathering: the one who stays hosts it and tells the server.
+  server.ClearReceived();
+  ASSERT_EQ(host.Command("click-control " + std::to_string(kRoomLeave)), "ok");
+  EXPECT_TRUE(guest.WaitProbe("host", "1", 15000));
+  tools::LocalGameServer::Packet p;
+  bool told = false;
+  for (int i = 0; i < 100 && !told; ++i, Pause(100)) told = server.TakeReceived(PKT_NEW_ROOM_MASTER::ID, &p);
+  EXPECT_TRUE(told);
+  EXPECT_TRUE(RoomShows(guest, {"betty"}, 5000));
+
+  for (auto& c : clients) {
+    EXPECT_EQ(c->Command("quit"), "ok");
+    EXPECT_EQ(c->Wait(15000), 0);
+  }
+  server.Stop();
+}
+
+TEST(LobbyProgram, EightMembersFillARoomAndTheHostsStartTakesAllOfThemToTheShow) {
+  tools::LocalGameServer server;
+  ASSERT_TRUE(server.Start(0));
+  std::vector<Member> members;
+  for (int i = 0; i < 8; ++i)
+    members.push_back({(i < 4 ? "man" : "woman") + std::to_string(i % 4 + 1), i < 4 ? 1 : 2,
+                       "127.0.0." + std::to_string(i + 2)});
+  for (const Member& m : members) server.AddUser(m.id, m.sex);
+  const int peerPort = testports::NextPort();
+  std::vector<std::unique_ptr<ClientProcess>> clients;
+  for (const Member& m : members) clients.push_back(Launch(server, m, peerPort));
+  EnterAll(clients, members);
+  if (HasFatalFailure()) return;
+
+  ClientProcess& host = *clients[0];
+  ASSERT_EQ(MakeRoom(host, "party"), "");
+  for (std::size_t i = 1; i < 8; ++i) ASSERT_EQ(JoinRoom(*clients[i], "party"), "") << members[i].id;
+  std::vector<std::string> ids;
+  for (const Member& m : members) ids.push_back(m.id);
+  EXPECT_TRUE(RoomShows(host, ids, 20000));
+  // The full room enables the room master's start.
+  ASSERT_TRUE(WaitControl(host, kGameStart, [](const Control& k) { return k.enabled; }, 20000));
+  Control guestStart;
+  ASSERT_TRUE(Find(*clients[5], kGameStart, &guestStart));
+  EXPECT_FALSE(guestStart.enabled);
+
+  ASSERT_EQ(host.Command("click-control " + std::to_string(kGameStart)), "ok");
+  for (std::size_t i = 0; i < 8; ++i)
+    EXPECT_TRUE(clients[i]->WaitProbe("screenmode", "26", 20000)) << members[i].id << " " << clients[i]->Command("probe screenmode");
+  for (std::size_t i = 0; i < 8; ++i) {
+    const std::string log = clients[i]->LogText();
+    EXPECT_NE(log.find("게임 시작 프락이 완성 - end"), std::string::npos) << members[i].id;
+  }
+  EXPECT_EQ(server.CountReceived(PKT_GAME_START::ID), 1);
+  for (auto& c : clients) c->Command("quit");
+  for (auto& c : clients) c->Wait(15000);
+  server.Stop();
+}
+
+}  // namespace
