@@ -6,6 +6,7 @@
 #include "core/CLog.h"
 #include "core/Globals.h"
 #include "core/Script.h"
+#include "platform/Controls.h"
 #include "platform/Text.h"
 #include "platform/Window.h"
 
@@ -258,6 +259,12 @@ LRESULT ChatEditProc(LobbyChat& chat, LobbyChatHost& host, WNDPROC oldProc, HWND
     g_bActive = 0;
     if (g_hWnd != nullptr) ShowWindow(g_hWnd, SW_MINIMIZE);
     return 0;
+  }
+  if (msg == WM_GETDLGCODE && wParam == VK_RETURN) {
+    // Enter is the chat box's own: left to the dialog, it would press the default button and
+    // the line would never be sent.
+    const LRESULT code = oldProc != nullptr ? CallWindowProc(oldProc, edit, msg, wParam, lParam) : 0;
+    return code | DLGC_WANTALLKEYS;
   }
   if (msg == WM_CHAR && wParam == 13) {
     char text[256] = {};

@@ -269,6 +269,10 @@ LRESULT EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   }
   if (!e) return DefWindowProc(hwnd, msg, wParam, lParam);
   switch (msg) {
+    case WM_LBUTTONDOWN:
+      // A click into an edit types into it next, as on any window system.
+      if (GetFocus() != hwnd && IsWindowEnabled(hwnd)) SetFocus(hwnd);
+      return 0;
     case WM_CHAR:
       OnChar(hwnd, *e, static_cast<unsigned>(wParam & 0xFF), lParam);
       InvalidateRect(hwnd, nullptr, FALSE);

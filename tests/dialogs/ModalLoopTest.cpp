@@ -375,3 +375,52 @@ TEST_F(DialogTest, EnterReachesAnEditThatWantsItInsteadOfTheDefaultButton) {
 }
 
 }  // namespace
+
+// --- A click into an edit gives it the keyboard ---------------------------------------------------
+
+TEST_F(DialogTest, AClickIntoAnEditTypesIntoIt) {
+  static std::string typed;
+  typed.clear();
+  INT_PTR r = 0;
+  s_mainHandler = [&](HWND, UINT msg, WPARAM, LPARAM, LRESULT*) {
+    if (msg != WM_APP) return false;
+    r = DialogBoxIndirectParam(
+        nullptr, SimpleTemplate(), m_main,
+        [](HWND h, UINT m, WPARAM w, LPARAM) -> LRESULT {
+          if (m == WM_INITDIALOG) {
+            SetFocus(GetDlgItem(h, IDCANCEL));
+            SetTimer(h, 1, 20, nullptr);
+            return FALSE;
+          }
+          if (m == WM_TIMER && w == 1) {
+            KillTimer(h, 1);
+            RECT e{};
+            GetWindowRect(GetDlgItem(h, 100), &e);
+            const int x = (e.left + e.right) / 2, y = (e.top + e.bottom) / 2;
+            platform::InjectMouseButton(0, true, x, y);
+            platform::InjectMouseButton(0, false, x, y);
+            SetTimer(h, 2, 50, nullptr);
+            return TRUE;
+          }
+          if (m == WM_TIMER && w == 2) {
+            KillTimer(h, 2);
+            platform::InjectChar('a');
+            SetTimer(h, 3, 50, nullptr);
+            return TRUE;
+          }
+          if (m == WM_TIMER && w == 3) {
+            char t[32];
+            GetWindowText(GetDlgItem(h, 100), t, sizeof t);
+            typed = t;
+            EndDialog(h, 1);
+            return TRUE;
+          }
+          return FALSE;
+        },
+        0);
+    return true;
+  };
+  PostMessage(m_main, WM_APP, 0, 0);
+  RunUntil([&] { return r != 0; });
+  EXPECT_EQ(typed, "a");
+}

@@ -18,6 +18,9 @@ namespace {
 
 void Pause(int ms) { poll(nullptr, 0, ms); }
 
+// The automation socket speaks UTF-8; this file's plain literals are the program's CP949.
+std::string Utf8(const char8_t* text) { return reinterpret_cast<const char*>(text); }
+
 struct Member {
   std::string id;
   int sex;  // 1 man, 2 woman
@@ -89,6 +92,20 @@ bool WaitControl(ClientProcess& c, int id, Test test, int timeoutMs, Control* la
 constexpr int kUserList = 1019, kRoomList = 1020, kChannelList = 1000, kChannelCancel = 1050;
 constexpr int kLobbyMakeRoom = 1021, kJoinRoom = 1022, kRoomTitleEdit = 1005, kRoomType = 1043;
 constexpr int kManList = 1004, kWomanList = 1011, kGameStart = 1002, kRoomLeave = 1024;
+constexpr int kLobbyChatList = 1013, kLobbyChatEdit = 1017, kRoomChatList = 1000, kRoomChatEdit = 1012;
+
+// Types a line into a chat box and sends it with Enter.
+void Say(ClientProcess& c, int edit, const std::string& text) {
+  c.Command("click-control " + std::to_string(edit));
+  Pause(150);
+  c.Command("text " + text);
+  Pause(150);
+  c.Command("key Return");
+}
+
+bool ChatShows(ClientProcess& c, int list, const std::string& text, int timeoutMs) {
+  return WaitControl(c, list, [&](const Control& k) { return ListHolds(k, text); }, timeoutMs);
+}
 
 // From the start to the lobby with its channel dialog closed; the failing step when it stops.
 std::string EnterLobby(ClientProcess& c, const std::string& id) {
@@ -114,8 +131,14 @@ std::string EnterLobby(ClientProcess& c, const std::string& id) {
   // The channel dialog opens with the lobby and fills from the server's counts.
   if (!WaitControl(c, kChannelList, [](const Control& k) { return k.lines.size() == 36; }, 15000))
     return "channel list";
-  if (c.Command("click-control " + std::to_string(kChannelCancel)) != "ok") return "channel cancel";
-  return "";
+  // Until the dialog has gone: a click before its first paint may land nowhere.
+  for (int attempt = 0; attempt < 20; ++attempt) {
+    Control cancel;
+    if (!Find(c, kChannelCancel, &cancel)) return "";
+    c.Command("click-control " + std::to_string(kChannelCancel));
+    Pause(300);
+  }
+  return "channel cancel";
 }
 
 void EnterAll(std::vector<std::unique_ptr<ClientProcess>>& clients, const std::vector<Member>& members) {
@@ -190,6 +213,22 @@ TEST(LobbyProgram, TwoMembersMeetInTheLobbyAndInARoomAndTheRoomPassesToTheOneWho
   EXPECT_TRUE(WaitControl(host, kUserList, [](const Control& k) { return ListHolds(k, "betty"); }, 10000));
   EXPECT_TRUE(WaitControl(guest, kUserList, [](const Control& k) { return ListHolds(k, "alpha"); }, 10000));
 
+  // Lobby chat through the chat box, drawn as typed; an ignored sender is silenced.
+  Say(host, kLobbyChatEdit, "hello 100%s%d");
+  EXPECT_TRUE(ChatShows(guest, kLobbyChatList, "< alpha > hello 100%s%d", 10000));
+  Say(guest, kLobbyChatEdit, Utf8(u8"/무시 alpha"));
+  EXPECT_TRUE(ChatShows(guest, kLobbyChatList, Utf8(u8"* alpha를 무시하기로 설정했습니다."), 10000));
+  Say(host, kLobbyChatEdit, "unheard");
+  Say(host, kLobbyChatEdit, "after");
+  EXPECT_TRUE(ChatShows(host, kLobbyChatList, "< alpha > after", 10000));
+  Say(guest, kLobbyChatEdit, "still here");
+  EXPECT_TRUE(ChatShows(guest, kLobbyChatList, "< betty > still here", 10000));
+  Control guestChat;
+  ASSERT_TRUE(Find(guest, kLobbyChatList, &guestChat));
+  EXPECT_FALSE(ListHolds(guestChat, "unheard"));
+  Say(guest, kLobbyChatEdit, Utf8(u8"/무시 alpha"));
+  EXPECT_TRUE(ChatShows(guest, kLobbyChatList, Utf8(u8"* alpha를 무시해제로 설정했습니다."), 10000));
+
   ASSERT_EQ(MakeRoom(host, "room1"), "");
   EXPECT_TRUE(host.WaitProbe("host", "1", 10000));
   ASSERT_EQ(JoinRoom(guest, "room1"), "");
@@ -197,6 +236,9 @@ TEST(LobbyProgram, TwoMembersMeetInTheLobbyAndInARoomAndTheRoomPassesToTheOneWho
   EXPECT_TRUE(RoomShows(guest, {"alpha", "betty"}, 15000));
   EXPECT_EQ(guest.Command("probe host"), "0");
   EXPECT_EQ(guest.Command("probe players"), "2");
+  // Room chat goes through the peer session.
+  Say(guest, kRoomChatEdit, "hi room");
+  EXPECT_TRUE(ChatShows(host, kRoomChatList, "hi room", 10000));
 
   // The room master leaves a room still gathering: the one who stays hosts it and tells the server.
   server.ClearReceived();
