@@ -17,6 +17,9 @@
 #include "platform/Files.h"
 #include "platform/Dialog.h"
 #include "platform/Settings.h"
+#include "core/SiteAddress.h"
+#include "platform/Shell.h"
+#include "core/ScreenModes.h"
 #include "platform/Window.h"
 #include "resources/DialogTemplates.h"
 #include "resources/LobbyTemplates.h"
@@ -465,6 +468,57 @@ TEST_F(LobbyPackets, TheLobbyDialogEntersTheLobbyJoinsWaitingRoomsAndQuits) {
   EXPECT_EQ(CS->m_hLobbyDlg, nullptr);
   // With the lobby gone, list packets write nowhere.
   Deliver({UserState("late", 2, 0), Chat("kim", "late")});
+}
+
+// The buttons that leave the lobby for another screen, and what the busy flag holds back.
+TEST_F(LobbyPackets, WardrobeAndMallLeaveTheLobbyAndTellTheServerUnlessBusy) {
+  InstallDialogTemplates();
+  struct Case {
+    int button;
+    bool busy;
+    std::int16_t mode;      // after the press
+    std::int32_t state;     // of the PKT_USER_STATE sent, 1 for none
+  };
+  const Case cases[] = {
+      {IDC_WARDROBE, false, ID_SCREENMODE_SELECTACCESSARY, USER_STATE_WARDROBE},
+      {IDC_MALL, false, ID_SCREENMODE_SHOPPINGMALL, USER_STATE_SHOPPING},
+      {IDC_WARDROBE, true, ID_SCREENMODE_LOBBY, 1},
+      {IDC_MAKE_ROOM, true, ID_SCREENMODE_LOBBY, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.button);
+    DestroyWindow(dialog_);
+    dialog_ = CreateDialog(nullptr, MAKEINTRESOURCE(IDD_LOBBY), hwnd_, &CLobby::ServerMainProc);
+    ASSERT_NE(dialog_, nullptr);
+    // Keep the channel dialog the lobby posts for itself closed.
+    g_pLobby->m_bClickInLobby = 1;
+    platform::ClearRecordedMessageBoxes();
+    EXPECT_TRUE(ServerGot(900));
+    g_pLobby->m_bClickInLobby = c.busy ? 1 : 0;
+    g_pLobby->m_bToWardrobe = 0;
+    server_.ClearReceived();
+    SCREENMODE = ID_SCREENMODE_LOBBY;
+    SendMessage(dialog_, WM_COMMAND, c.button, 0);
+    EXPECT_EQ(SCREENMODE, c.mode);
+    tools::LocalGameServer::Packet p;
+    if (c.state == 1) {
+      nettest::PumpFor(100);
+      EXPECT_EQ(server_.Received().size(), 0u);
+      EXPECT_EQ(platform::RecordedMessageBoxCount(), 0);
+    } else {
+      ASSERT_TRUE(PumpUntil([&] { return server_.TakeReceived(PKT_USER_STATE::ID, &p); }));
+      std::int32_t state = 0;
+      std::memcpy(&state, p.bytes.data() + 24, 4);
+      EXPECT_EQ(state, c.state);
+      EXPECT_EQ(g_pLobby->m_bToWardrobe, c.button == IDC_WARDROBE ? 1 : 0);
+    }
+  }
+  SCOPED_TRACE("home page");
+  g_pLobby->m_bClickInLobby = 0;
+  platform::RecordShellOpens(true);
+  SendMessage(dialog_, WM_COMMAND, IDC_HOME_PAGE, 0);
+  EXPECT_EQ(platform::RecordedShellOpens(), std::vector<std::string>{SiteAddress()});
+  platform::RecordShellOpens(false);
 }
 
 }  // namespace
