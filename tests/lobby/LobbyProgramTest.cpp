@@ -196,7 +196,7 @@ bool RoomShows(ClientProcess& c, const std::vector<std::string>& ids, int timeou
   return false;
 }
 
-TEST(LobbyProgram, TwoMembersMeetInTheLobbyAndInARoomAndTheRoomPassesToTheOneWhoStays) {
+TEST(LobbyProgram, TwoMembersMeetAndTalkInTheLobbyAndInARoom) {
   tools::LocalGameServer server;
   ASSERT_TRUE(server.Start(0));
   const std::vector<Member> members = {{"alpha", 1, "127.0.0.2"}, {"betty", 2, "127.0.0.3"}};
@@ -240,16 +240,6 @@ TEST(LobbyProgram, TwoMembersMeetInTheLobbyAndInARoomAndTheRoomPassesToTheOneWho
   Say(guest, kRoomChatEdit, "hi room");
   EXPECT_TRUE(ChatShows(host, kRoomChatList, "hi room", 10000));
 
-  // The room master leaves a room still gathering: the one who stays hosts it and tells the server.
-  server.ClearReceived();
-  ASSERT_EQ(host.Command("click-control " + std::to_string(kRoomLeave)), "ok");
-  EXPECT_TRUE(guest.WaitProbe("host", "1", 15000));
-  tools::LocalGameServer::Packet p;
-  bool told = false;
-  for (int i = 0; i < 100 && !told; ++i, Pause(100)) told = server.TakeReceived(PKT_NEW_ROOM_MASTER::ID, &p);
-  EXPECT_TRUE(told);
-  EXPECT_TRUE(RoomShows(guest, {"betty"}, 5000));
-
   for (auto& c : clients) {
     EXPECT_EQ(c->Command("quit"), "ok");
     EXPECT_EQ(c->Wait(15000), 0);
@@ -257,7 +247,7 @@ TEST(LobbyProgram, TwoMembersMeetInTheLobbyAndInARoomAndTheRoomPassesToTheOneWho
   server.Stop();
 }
 
-TEST(LobbyProgram, EightMembersFillARoomAndTheHostsStartTakesAllOfThemToTheShow) {
+TEST(LobbyProgram, EightMembersFillARoomAndTheMastersStartTakesAllOfThemToTheShowAfterTheFirstMasterLeft) {
   tools::LocalGameServer server;
   ASSERT_TRUE(server.Start(0));
   std::vector<Member> members;
@@ -279,11 +269,31 @@ TEST(LobbyProgram, EightMembersFillARoomAndTheHostsStartTakesAllOfThemToTheShow)
   EXPECT_TRUE(RoomShows(host, ids, 20000));
   // The full room enables the room master's start.
   ASSERT_TRUE(WaitControl(host, kGameStart, [](const Control& k) { return k.enabled; }, 20000));
-  Control guestStart;
-  ASSERT_TRUE(Find(*clients[5], kGameStart, &guestStart));
-  EXPECT_FALSE(guestStart.enabled);
 
-  ASSERT_EQ(host.Command("click-control " + std::to_string(kGameStart)), "ok");
+  // The room master leaves: another member hosts the room, and once the first one is back and the
+  // room full again, the new master's start is the one that works.
+  ASSERT_EQ(host.Command("click-control " + std::to_string(kRoomLeave)), "ok");
+  std::size_t master = 0;
+  for (int waited = 0; waited < 15000 && master == 0; waited += 200, Pause(200))
+    for (std::size_t i = 1; i < 8; ++i)
+      if (clients[i]->Command("probe host") == "1") master = i;
+  ASSERT_NE(master, 0u);
+  ClientProcess& newHost = *clients[master];
+  tools::LocalGameServer::Packet p;
+  bool told = false;
+  for (int i = 0; i < 100 && !told; ++i, Pause(100)) told = server.TakeReceived(PKT_NEW_ROOM_MASTER::ID, &p);
+  EXPECT_TRUE(told);
+  Control start;
+  ASSERT_TRUE(Find(newHost, kGameStart, &start));
+  EXPECT_FALSE(start.enabled);  // seven of eight
+  ASSERT_EQ(JoinRoom(host, "party"), "");
+  EXPECT_TRUE(RoomShows(newHost, ids, 20000));
+  ASSERT_TRUE(WaitControl(newHost, kGameStart, [](const Control& k) { return k.enabled; }, 20000));
+  Control otherStart;
+  ASSERT_TRUE(Find(host, kGameStart, &otherStart));
+  EXPECT_FALSE(otherStart.enabled);
+
+  ASSERT_EQ(newHost.Command("click-control " + std::to_string(kGameStart)), "ok");
   for (std::size_t i = 0; i < 8; ++i)
     EXPECT_TRUE(clients[i]->WaitProbe("screenmode", "26", 20000)) << members[i].id << " " << clients[i]->Command("probe screenmode");
   for (std::size_t i = 0; i < 8; ++i) {
