@@ -6,13 +6,19 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <string>
 
+#include "common/LocalGameServer.h"
 #include "core/Globals.h"
 #include "core/WinMain.h"
 #include "platform/Automation.h"
+#include "platform/Clock.h"
 #include "platform/EventLoop.h"
 #include "platform/Files.h"
+#include "platform/Mixer.h"
+#include "platform/Settings.h"
 #include "platform/Window.h"
 
 class LiveClient : public ::testing::Test {
@@ -23,8 +29,28 @@ class LiveClient : public ::testing::Test {
     platform::SetDataDirectory(dir_);
     setenv("XDG_CONFIG_HOME", (dir_ + "/config").c_str(), 1);
     platform::RecordMessageBoxes(true);
+    if (withServer_) {
+      ASSERT_TRUE(server_.Start(0));
+      setenv("TELLURIVAN_SERVER_PORT", std::to_string(server_.Port()).c_str(), 1);
+      platform::ReloadSettings();
+    }
+    if (clockStart_) platform::UseManualClock(clockStart_);
+    if (recordAudio_) {
+      platform::UseRecordingAudio(true);
+      platform::ClearRecordedAudio();
+    }
   }
   void TearDown() override {
+    if (recordAudio_) {
+      platform::UseRecordingAudio(false);
+      platform::ClearRecordedAudio();
+    }
+    if (clockStart_) platform::UseRealClock();
+    if (withServer_) {
+      server_.Stop();
+      unsetenv("TELLURIVAN_SERVER_PORT");
+      platform::ReloadSettings();
+    }
     platform::RecordMessageBoxes(false);
     platform::ClearRecordedMessageBoxes();
     platform::SetDataDirectory("");
@@ -55,5 +81,19 @@ class LiveClient : public ::testing::Test {
     EXPECT_EQ(WinMain(reinterpret_cast<HINSTANCE>(1), nullptr, "", 1), 0);
     platform::RemovePumpHook(hook);
   }
+  // The client's log as written so far.
+  std::string Log() const {
+    std::ifstream in(platform::ResolveDataPath("textfile\\TV.log"), std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+  }
+
   std::string dir_;
+  // Set by a fixture's constructor: the manual clock's start (0 keeps the real clock), recorded
+  // sounds, and a local game server for the client to connect to.
+  DWORD clockStart_ = 0;
+  bool recordAudio_ = false;
+  bool withServer_ = false;
+  tools::LocalGameServer server_;
 };

@@ -467,6 +467,12 @@ LRESULT CLobby::ServerMainProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lPar
     case WM_COMMAND: {
       const int id = LOWORD(wParam);
       const int code = HIWORD(wParam);
+      // A button pressed while another action runs only leaves its line in the log.
+      auto busy = [self](const char* line) {
+        if (!self->m_bClickInLobby) return false;
+        g_Log.Write(line);
+        return true;
+      };
       switch (id) {
         case IDC_USER_COUNT:
         case IDC_CHAT_LIST:
@@ -475,10 +481,7 @@ LRESULT CLobby::ServerMainProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lPar
           FocusChat(dialog);
           return TRUE;
         case IDC_WARDROBE:
-          if (self->m_bClickInLobby) {
-            g_Log.Write("m_bClickInLobby가 false가 아니라서 방을 만들수 없다.");
-            return TRUE;
-          }
+          if (busy("m_bClickInLobby가 false가 아니라서 방을 만들수 없다.")) return TRUE;
           self->PlayClick();
           if (g_pSelectAccessary) g_pSelectAccessary->DeleteClothesResource();
           self->m_bClickInLobby = 1;
@@ -495,10 +498,7 @@ LRESULT CLobby::ServerMainProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lPar
           EndDialog(dialog, IDOK);
           return TRUE;
         case IDC_MALL:
-          if (self->m_bClickInLobby) {
-            g_Log.Write("m_bClickInLobby가 false가 아니라서 방을 만들수 없다.");
-            return TRUE;
-          }
+          if (busy("m_bClickInLobby가 false가 아니라서 방을 만들수 없다.")) return TRUE;
           self->PlayClick();
           self->m_bClickInLobby = 1;
           if (g_pShoppingmall) g_pShoppingmall->InitializeValue();
@@ -513,10 +513,7 @@ LRESULT CLobby::ServerMainProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lPar
           ShellExecute(nullptr, "open", SiteAddress().c_str(), nullptr, nullptr, SW_SHOWNORMAL);
           return TRUE;
         case IDC_CHANNEL:
-          if (self->m_bClickInLobby) {
-            g_Log.Write("m_bClickInLobby가 false가 아니라서 채널창 뜰수 없다.");
-            return TRUE;
-          }
+          if (busy("m_bClickInLobby가 false가 아니라서 채널창 뜰수 없다.")) return TRUE;
           self->PlayClick();
           self->m_bClickInLobby = 1;
           self->RunChannelDialog(dialog);
@@ -532,10 +529,7 @@ LRESULT CLobby::ServerMainProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lPar
           self->DrawSkinButton(12);
           return TRUE;
         case IDC_QUIT:
-          if (self->m_bClickInLobby) {
-            g_Log.Write("m_bClickInLobby가 false가 아니라서 로비를 종료할수 없다..");
-            return TRUE;
-          }
+          if (busy("m_bClickInLobby가 false가 아니라서 로비를 종료할수 없다..")) return TRUE;
           self->PlayClick();
           self->m_bClickInLobby = 1;
           if (CS) CS->SendLeaveLobbyMessage();
@@ -561,25 +555,17 @@ LRESULT CLobby::ServerMainProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lPar
             }
             FocusChat(dialog);
           } else if (code == LBN_DBLCLK) {
-            if (self->m_bClickInLobby)
-              g_Log.Write("m_bClickInLobby가 false가 아니라서 방을 참가할수 없다.");
-            else
-              JoinSelectedRoom(self, dialog, false);
+            if (!busy("m_bClickInLobby가 false가 아니라서 방을 참가할수 없다.")) JoinSelectedRoom(self, dialog, false);
           }
           return TRUE;
         case IDC_JOIN_ROOM:
-          if (self->m_bClickInLobby) {
-            g_Log.Write("m_bClickInLobby가 false가 아니라서 방을 참가할수 없다.");
+          if (busy("m_bClickInLobby가 false가 아니라서 방을 참가할수 없다."))
             FocusChat(dialog);
-          } else {
+          else
             JoinSelectedRoom(self, dialog, true);
-          }
           return TRUE;
         case IDC_MAKE_ROOM:
-          if (self->m_bClickInLobby) {
-            g_Log.Write("m_bClickInLobby가 false가 아니라서 방을 만들수 없다.");
-            return TRUE;
-          }
+          if (busy("m_bClickInLobby가 false가 아니라서 방을 만들수 없다.")) return TRUE;
           self->PlayClick();
           self->m_bClickInLobby = 1;
           if (DP) {

@@ -39,34 +39,20 @@ constexpr DWORD kClockStart = 200000;
 
 class Card : public LiveClient {
  protected:
+  Card() {
+    clockStart_ = kClockStart;
+    recordAudio_ = true;
+    withServer_ = true;
+  }
   void SetUp() override {
     LiveClient::SetUp();
-    ASSERT_TRUE(server_.Start(0));
-    setenv("TELLURIVAN_SERVER_PORT", std::to_string(server_.Port()).c_str(), 1);
-    platform::ReloadSettings();
-    platform::UseManualClock(kClockStart);
-    platform::UseRecordingAudio(true);
-    platform::ClearRecordedAudio();
     server = &server_;
   }
   void TearDown() override {
     server = nullptr;
     platform::StopTextRecording();
-    platform::UseRecordingAudio(false);
-    platform::ClearRecordedAudio();
-    platform::UseRealClock();
-    server_.Stop();
-    unsetenv("TELLURIVAN_SERVER_PORT");
-    platform::ReloadSettings();
     LiveClient::TearDown();
   }
-  std::string Log() const {
-    std::ifstream in(platform::ResolveDataPath("textfile\\TV.log"), std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-  }
-  tools::LocalGameServer server_;
   static inline tools::LocalGameServer* server = nullptr;
 };
 

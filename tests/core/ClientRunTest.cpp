@@ -19,15 +19,7 @@
 
 namespace {
 
-class ClientRun : public LiveClient {
- protected:
-  std::string Log() {
-    std::ifstream in(platform::ResolveDataPath("textfile\\TV.log"), std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-  }
-};
+class ClientRun : public LiveClient {};
 
 // Runs the client for `frames` pumps, then closes it as the window system would.
 int RunClient(int frames, std::vector<std::int16_t>* modes = nullptr) {

@@ -33,13 +33,6 @@ namespace {
 namespace K = KindCount;
 using CSA = CSelectAccessary;
 
-std::string Log() {
-  std::ifstream in(platform::ResolveDataPath("textfile\\TV.log"), std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
 int Count(const std::string& text, const std::string& what) {
   int n = 0;
   for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
@@ -93,14 +86,7 @@ void Click(int x, int y) {
 
 class DressingRoom : public LiveClient {
  protected:
-  void SetUp() override {
-    LiveClient::SetUp();
-    platform::UseManualClock(100000);
-  }
-  void TearDown() override {
-    platform::UseRealClock();
-    LiveClient::TearDown();
-  }
+  DressingRoom() { clockStart_ = 100000; }
   void WriteClothes(const std::string& text) {
     ASSERT_TRUE(tools::WriteSkr(dir_ + "/TextFile/clothesinfo.skr", text));
   }

@@ -34,23 +34,9 @@ constexpr int kFaceX = 280;
 
 class FaceSelection : public LiveClient {
  protected:
-  void SetUp() override {
-    LiveClient::SetUp();
-    platform::UseManualClock(100000);
-    platform::UseRecordingAudio(true);
-    platform::ClearRecordedAudio();
-  }
-  void TearDown() override {
-    platform::UseRecordingAudio(false);
-    platform::ClearRecordedAudio();
-    platform::UseRealClock();
-    LiveClient::TearDown();
-  }
-  std::string Log() const {
-    std::ifstream in(platform::ResolveDataPath("textfile\\TV.log"), std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
+  FaceSelection() {
+    clockStart_ = 100000;
+    recordAudio_ = true;
   }
 };
 

@@ -196,15 +196,29 @@ bool RoomShows(ClientProcess& c, const std::vector<std::string>& ids, int timeou
   return false;
 }
 
-TEST(LobbyProgram, TwoMembersMeetAndTalkInTheLobbyAndInARoom) {
+// The local server and one client process per member, all brought into the lobby.
+class LobbyProgram : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(server.Start(0)); }
+  void TearDown() override {
+    for (auto& c : clients) c->Command("quit");
+    for (auto& c : clients) c->Wait(15000);
+    server.Stop();
+  }
+  void Gather(const std::vector<Member>& all) {
+    members = all;
+    for (const Member& m : members) server.AddUser(m.id, m.sex);
+    const int peerPort = testports::NextPort();
+    for (const Member& m : members) clients.push_back(Launch(server, m, peerPort));
+    EnterAll(clients, members);
+  }
   tools::LocalGameServer server;
-  ASSERT_TRUE(server.Start(0));
-  const std::vector<Member> members = {{"alpha", 1, "127.0.0.2"}, {"betty", 2, "127.0.0.3"}};
-  for (const Member& m : members) server.AddUser(m.id, m.sex);
-  const int peerPort = testports::NextPort();
+  std::vector<Member> members;
   std::vector<std::unique_ptr<ClientProcess>> clients;
-  for (const Member& m : members) clients.push_back(Launch(server, m, peerPort));
-  EnterAll(clients, members);
+};
+
+TEST_F(LobbyProgram, TwoMembersMeetAndTalkInTheLobbyAndInARoom) {
+  Gather({{"alpha", 1, "127.0.0.2"}, {"betty", 2, "127.0.0.3"}});
   if (HasFatalFailure()) return;
   ClientProcess& host = *clients[0];
   ClientProcess& guest = *clients[1];
@@ -244,21 +258,14 @@ TEST(LobbyProgram, TwoMembersMeetAndTalkInTheLobbyAndInARoom) {
     EXPECT_EQ(c->Command("quit"), "ok");
     EXPECT_EQ(c->Wait(15000), 0);
   }
-  server.Stop();
 }
 
-TEST(LobbyProgram, EightMembersFillARoomAndTheMastersStartTakesAllOfThemToTheShowAfterTheFirstMasterLeft) {
-  tools::LocalGameServer server;
-  ASSERT_TRUE(server.Start(0));
-  std::vector<Member> members;
+TEST_F(LobbyProgram, EightMembersFillARoomAndTheMastersStartTakesAllOfThemToTheShowAfterTheFirstMasterLeft) {
+  std::vector<Member> eight;
   for (int i = 0; i < 8; ++i)
-    members.push_back({(i < 4 ? "man" : "woman") + std::to_string(i % 4 + 1), i < 4 ? 1 : 2,
-                       "127.0.0." + std::to_string(i + 2)});
-  for (const Member& m : members) server.AddUser(m.id, m.sex);
-  const int peerPort = testports::NextPort();
-  std::vector<std::unique_ptr<ClientProcess>> clients;
-  for (const Member& m : members) clients.push_back(Launch(server, m, peerPort));
-  EnterAll(clients, members);
+    eight.push_back({(i < 4 ? "man" : "woman") + std::to_string(i % 4 + 1), i < 4 ? 1 : 2,
+                     "127.0.0." + std::to_string(i + 2)});
+  Gather(eight);
   if (HasFatalFailure()) return;
 
   ClientProcess& host = *clients[0];
@@ -301,9 +308,6 @@ TEST(LobbyProgram, EightMembersFillARoomAndTheMastersStartTakesAllOfThemToTheSho
     EXPECT_NE(log.find("게임 시작 프락이 완성 - end"), std::string::npos) << members[i].id;
   }
   EXPECT_EQ(server.CountReceived(PKT_GAME_START::ID), 1);
-  for (auto& c : clients) c->Command("quit");
-  for (auto& c : clients) c->Wait(15000);
-  server.Stop();
 }
 
 }  // namespace

@@ -24,25 +24,11 @@ using cardtest::Shows;
 
 class LobbySkin : public LiveClient {
  protected:
-  void SetUp() override {
-    LiveClient::SetUp();
-    ASSERT_TRUE(server_.Start(0));
-    setenv("TELLURIVAN_SERVER_PORT", std::to_string(server_.Port()).c_str(), 1);
-    platform::ReloadSettings();
-    platform::UseManualClock(100000);
-    platform::UseRecordingAudio(true);
-    platform::ClearRecordedAudio();
+  LobbySkin() {
+    clockStart_ = 100000;
+    recordAudio_ = true;
+    withServer_ = true;
   }
-  void TearDown() override {
-    platform::UseRecordingAudio(false);
-    platform::ClearRecordedAudio();
-    platform::UseRealClock();
-    server_.Stop();
-    unsetenv("TELLURIVAN_SERVER_PORT");
-    platform::ReloadSettings();
-    LiveClient::TearDown();
-  }
-  tools::LocalGameServer server_;
 };
 
 platform::Surface& Primary() { return g_pDD->m_pPrimarySurface->surface(); }

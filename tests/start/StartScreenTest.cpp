@@ -17,15 +17,14 @@ namespace {
 
 class StartScreen : public LiveClient {
  protected:
+  // Pauses of a second pass at once on the manual clock.
+  StartScreen() { clockStart_ = 100000; }
   void SetUp() override {
     LiveClient::SetUp();
-    // Pauses of a second pass at once on the manual clock.
-    platform::UseManualClock(100000);
     platform::RecordShellOpens(true);
   }
   void TearDown() override {
     platform::RecordShellOpens(false);
-    platform::UseRealClock();
     LiveClient::TearDown();
   }
 };
