@@ -226,6 +226,12 @@ void CLobby::DrawSkinButton(int cell) {
   sheet->DirectDrawDest(c.toX, c.toY, primary, TRUE);
 }
 
+void CLobby::PlaceSkinButton(HWND dialog, int id, int cell, int dialogX, int dialogY) {
+  if (cell < 1 || cell > 36) return;
+  const Cell& c = kCells[cell - 1];
+  MoveWindow(GetDlgItem(dialog, id), c.toX - dialogX, c.toY - dialogY, c.w, c.h, FALSE);
+}
+
 void CLobby::DrawTitle(int tick) {
   if (!m_pTitle || tick < 0 || tick > 12) return;
   IDirectDrawSurface4* primary = Primary("로비 버튼 그리기에서 에서 프라이머리 표면 잃어 버렸음1");
@@ -382,6 +388,16 @@ LRESULT CLobby::ServerMainProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lPar
       MoveWindow(GetDlgItem(dialog, IDC_ROOM_LIST), 206, 156, 232, 136, FALSE);
       MoveWindow(GetDlgItem(dialog, IDC_PROFILE_LIST), 611, 410, 176, 169, FALSE);
       MoveWindow(GetDlgItem(dialog, IDC_ROOM_INFO_LIST), 450, 156, 145, 136, FALSE);
+      {
+        const int buttons[][2] = {{IDC_CHANNEL, 1}, {IDC_MAKE_ROOM, 3}, {IDC_JOIN_ROOM, 5}, {IDC_QUIT, 7},
+                                  {IDC_ALL, 9},     {IDC_WHISPER, 11},  {IDC_MALL, 27},     {IDC_WARDROBE, 29},
+                                  {IDC_HOME_PAGE, 31}};
+        for (const auto& b : buttons) PlaceSkinButton(dialog, b[0], b[1], 0, 0);
+        // The placeholders cover their pictures, so that a repaint there draws them again.
+        MoveWindow(GetDlgItem(dialog, IDC_ADVERT_LEFT), 19, 17, 188, 77, FALSE);
+        MoveWindow(GetDlgItem(dialog, IDC_ADVERT_RIGHT), 595, 17, 188, 77, FALSE);
+        MoveWindow(GetDlgItem(dialog, IDC_TITLE_ANIM), 315, 31, 183, 64, FALSE);
+      }
       self->SubclassChatEdit(GetDlgItem(dialog, IDC_CHAT_EDIT));
       self->m_bClickInLobby = 0;
       if (CS) {

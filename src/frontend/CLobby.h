@@ -32,6 +32,9 @@ class CLobby {
   // One cell (1..36) of the button sheets on the visible surface, or the title frame of tick
   // 0..12; nothing while the pictures are not loaded.
   void DrawSkinButton(int cell);
+  // Moves a skinned button of a dialog standing at (dialogX, dialogY) on the screen over the place
+  // where its cell is drawn, so that a click on the picture is a click on the button.
+  static void PlaceSkinButton(HWND dialog, int id, int cell, int dialogX, int dialogY);
   void DrawTitle(int tick);
   // Both advert rows' current pictures.
   void DrawAdverts();

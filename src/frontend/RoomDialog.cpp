@@ -135,6 +135,8 @@ LRESULT MakeRoomProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
       if (g_pLobby != nullptr) g_pLobby->m_iMakeRoomType = 1;
       MoveWindow(dialog, 200, 245, 403, 114, FALSE);
       MoveWindow(GetDlgItem(dialog, IDC_ROOM_NAME_EDIT), 133, 37, 157, 12, FALSE);
+      CLobby::PlaceSkinButton(dialog, IDC_MAKE_ROOM, 13, 200, 245);
+      CLobby::PlaceSkinButton(dialog, IDC_MAKEROOM_BACK, 15, 200, 245);
       SendDlgItemMessage(dialog, IDC_ROOM_NAME_EDIT, EM_LIMITTEXT, 20, 0);
       return TRUE;
     }
@@ -236,6 +238,8 @@ LRESULT InRoomProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
           {IDC_ROOM_CHAT_EDIT, 12, 467, 448, 18}, {IDC_PROFILE_LIST, 630, 264, 156, 144},
       };
       for (const Place& p : places) MoveWindow(GetDlgItem(dialog, p.id), p.x, p.y, p.w, p.h, FALSE);
+      const int buttons[][2] = {{IDC_GAME_START, 17}, {IDC_ROOM_LEAVE, 20}, {IDC_ALL, 23}, {IDC_WHISPER, 25}};
+      for (const auto& b : buttons) CLobby::PlaceSkinButton(dialog, b[0], b[1], 0, 100);
       return TRUE;
     }
     case WM_COMMAND: {

@@ -93,6 +93,19 @@ constexpr int kUserList = 1019, kRoomList = 1020, kChannelList = 1000, kChannelC
 constexpr int kLobbyMakeRoom = 1021, kJoinRoom = 1022, kRoomTitleEdit = 1005, kRoomType = 1043;
 constexpr int kManList = 1004, kWomanList = 1011, kGameStart = 1002, kRoomLeave = 1024;
 constexpr int kLobbyChatList = 1013, kLobbyChatEdit = 1017, kRoomChatList = 1000, kRoomChatEdit = 1012;
+constexpr int kWardrobe = 1006, kLobbyWhisper = 1027;
+
+// Clicks the line of a list that holds `text` (lines are 13 pixels high in the dialog font).
+bool ClickLine(ClientProcess& c, const Control& list, const std::string& text) {
+  for (std::size_t line = 0; line < list.lines.size(); ++line) {
+    if (list.lines[line].find(text) == std::string::npos) continue;
+    const std::string at = std::to_string(list.left + 40) + " " + std::to_string(list.top + 6 + 13 * static_cast<int>(line));
+    c.Command("move " + at);
+    c.Command("click " + at);
+    return true;
+  }
+  return false;
+}
 
 // Types a line into a chat box and sends it with Enter.
 void Say(ClientProcess& c, int edit, const std::string& text) {
@@ -169,12 +182,7 @@ std::string JoinRoom(ClientProcess& c, const std::string& title) {
     Control rooms;
     if (!WaitControl(c, kRoomList, [&](const Control& k) { return ListHolds(k, title); }, 15000, &rooms))
       return "room line";
-    std::size_t line = 0;
-    while (rooms.lines[line].find(title) == std::string::npos) ++line;
-    // A line of the room list is 13 pixels high in the dialog font.
-    const std::string at = std::to_string(rooms.left + 40) + " " + std::to_string(rooms.top + 6 + 13 * static_cast<int>(line));
-    c.Command("move " + at);
-    c.Command("click " + at);
+    ClickLine(c, rooms, title);
     Pause(200);
     if (c.Command("click-control " + std::to_string(kJoinRoom)) != "ok") return "join button";
     if (WaitControl(c, kManList, [](const Control&) { return true; }, 4000)) return "";
@@ -242,6 +250,35 @@ TEST_F(LobbyProgram, TwoMembersMeetAndTalkInTheLobbyAndInARoom) {
   EXPECT_FALSE(ListHolds(guestChat, "unheard"));
   Say(guest, kLobbyChatEdit, Utf8(u8"/무시 alpha"));
   EXPECT_TRUE(ChatShows(guest, kLobbyChatList, Utf8(u8"* alpha를 무시해제로 설정했습니다."), 10000));
+
+  // A member in the wardrobe is shown there and cannot be whispered to; back in the lobby, she can.
+  ASSERT_EQ(guest.Command("click-control " + std::to_string(kWardrobe)), "ok");
+  ASSERT_TRUE(guest.WaitProbe("screenmode", "24", 10000));
+  Control users;
+  ASSERT_TRUE(WaitControl(host, kUserList, [](const Control& k) { return ListHolds(k, Utf8(u8"betty        [옷장]")); }, 10000,
+                          &users));
+  ASSERT_TRUE(ClickLine(host, users, "betty"));
+  Pause(300);
+  host.Command("click-control " + std::to_string(kLobbyWhisper));
+  Say(host, kLobbyChatEdit, "psst");
+  EXPECT_TRUE(ChatShows(host, kLobbyChatList, Utf8(u8"* 만남의 장소에 있는 상대에게만 귀속말을 보낼수 있습니다."), 10000));
+  Pause(2000);  // the door opens
+  guest.Command("move 740 570");
+  guest.Command("click 740 570");
+  ASSERT_TRUE(guest.WaitProbe("screenmode", "43", 15000));
+  Pause(1500);
+  guest.Command("move 485 520");
+  guest.Command("click 485 520");
+  ASSERT_TRUE(guest.WaitProbe("screenmode", "25", 15000));
+  ASSERT_TRUE(WaitControl(host, kUserList, [](const Control& k) { return ListHolds(k, Utf8(u8"betty        [대기중]")); }, 10000,
+                          &users));
+  ASSERT_TRUE(ClickLine(host, users, "betty"));
+  Pause(300);
+  Say(host, kLobbyChatEdit, "psst");
+  EXPECT_TRUE(ChatShows(guest, kLobbyChatList, "psst", 10000));
+  ASSERT_TRUE(WaitControl(guest, kChannelCancel, [](const Control&) { return true; }, 10000));
+  for (int i = 0; i < 20 && Find(guest, kChannelCancel, &users); ++i, Pause(300))
+    guest.Command("click-control " + std::to_string(kChannelCancel));
 
   ASSERT_EQ(MakeRoom(host, "room1"), "");
   EXPECT_TRUE(host.WaitProbe("host", "1", 10000));
