@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 
+#include <cstdlib>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -142,8 +143,13 @@ std::string EnterLobby(ClientProcess& c, const std::string& id) {
   c.Command("click 485 520");
   if (!c.WaitProbe("screenmode", "25", 15000)) return "card, mode " + c.Command("probe screenmode");
   // The channel dialog opens with the lobby and fills from the server's counts.
-  if (!WaitControl(c, kChannelList, [](const Control& k) { return k.lines.size() == 36; }, 15000))
+  Control channels;
+  if (!WaitControl(c, kChannelList, [](const Control& k) { return k.lines.size() == 36; }, 15000, &channels))
     return "channel list";
+  // Line 1 is channel 1, where the server counts this member among those logged in.
+  const std::string& first = channels.lines[1];
+  const std::size_t slash = first.rfind(" / 40");
+  if (slash == std::string::npos || slash < 2 || std::atoi(first.c_str() + slash - 2) < 1) return "channel count: " + first;
   // Until the dialog has gone: a click before its first paint may land nowhere.
   for (int attempt = 0; attempt < 20; ++attempt) {
     Control cancel;
