@@ -104,18 +104,17 @@ void CLobby::InitializeValue() {
 
 namespace {
 
-const char* const kAdvertLeft[CLobby::kAdverts] = {
-    "Images\\Lobby\\Advertise\\tlv1.pic",    "Images\\Lobby\\Advertise\\event1.pic", "Images\\Lobby\\Advertise\\event3.pic",
-    "Images\\Lobby\\Advertise\\insult1.pic", "Images\\Lobby\\Advertise\\gold1.pic",  "Images\\Lobby\\Advertise\\pnxs1.pic",
-    "Images\\Lobby\\Advertise\\pnxs3.pic",   "Images\\Lobby\\Advertise\\pnxs5.pic",  "Images\\Lobby\\Advertise\\dancer1.pic",
-    "Images\\Lobby\\Advertise\\dancer3.pic",
-};
-const char* const kAdvertRight[CLobby::kAdverts] = {
-    "Images\\Lobby\\Advertise\\tlv2.pic",    "Images\\Lobby\\Advertise\\event2.pic", "Images\\Lobby\\Advertise\\event4.pic",
-    "Images\\Lobby\\Advertise\\insult2.pic", "Images\\Lobby\\Advertise\\gold2.pic",  "Images\\Lobby\\Advertise\\pnxs2.pic",
-    "Images\\Lobby\\Advertise\\pnxs4.pic",   "Images\\Lobby\\Advertise\\pnxs6.pic",  "Images\\Lobby\\Advertise\\dancer2.pic",
-    "Images\\Lobby\\Advertise\\dancer4.pic",
-};
+// The advert rows' pictures, in "Images\\Lobby\\Advertise\\".
+const char* const kAdvertLeft[CLobby::kAdverts] = {"tlv1",  "event1", "event3", "insult1", "gold1",
+                                                   "pnxs1", "pnxs3",  "pnxs5",  "dancer1", "dancer3"};
+const char* const kAdvertRight[CLobby::kAdverts] = {"tlv2",  "event2", "event4", "insult2", "gold2",
+                                                    "pnxs2", "pnxs4",  "pnxs6",  "dancer2", "dancer4"};
+
+CBitmap* LoadAdvert(const char* name) {
+  char path[64];
+  std::snprintf(path, sizeof path, "Images\\Lobby\\Advertise\\%s.pic", name);
+  return new CBitmap(g_pDD->m_pDD4, path);
+}
 
 struct Cell {
   int x, y, w, h;     // in the sheet
@@ -184,8 +183,8 @@ void CLobby::InitializeResource() {
     m_pChannelButton = new CBitmap(g_pDD->m_pDD4, "Images\\Lobby\\ChannelButton.pic");
     m_pChannelButton->SetColorKey(RGB(0, 0, 255));
     for (int i = 0; i < kAdverts; ++i) {
-      m_ppAdvertLeft[i] = new CBitmap(g_pDD->m_pDD4, kAdvertLeft[i]);
-      m_ppAdvertRight[i] = new CBitmap(g_pDD->m_pDD4, kAdvertRight[i]);
+      m_ppAdvertLeft[i] = LoadAdvert(kAdvertLeft[i]);
+      m_ppAdvertRight[i] = LoadAdvert(kAdvertRight[i]);
     }
   }
   m_pClickSound = new CWavePrimary("Sounds\\Lobby\\ClickButton.wav", 10);
@@ -263,21 +262,7 @@ void CLobby::PlayInfo() {
 
 namespace {
 
-constexpr int kLineMax = 256;
-
-// The text of list line `line` (-1: the selected one); false when there is none or it does not fit.
-bool ReadLine(HWND dialog, int listId, int line, char (&out)[kLineMax]) {
-  out[0] = 0;
-  if (!dialog) return false;
-  if (line < 0) line = static_cast<int>(SendDlgItemMessage(dialog, listId, LB_GETCURSEL, 0, 0));
-  const int count = static_cast<int>(SendDlgItemMessage(dialog, listId, LB_GETCOUNT, 0, 0));
-  if (line < 0 || line >= count) return false;
-  const LRESULT len = SendDlgItemMessage(dialog, listId, LB_GETTEXTLEN, line, 0);
-  if (len < 0 || len >= kLineMax) return false;
-  SendDlgItemMessage(dialog, listId, LB_GETTEXT, line, reinterpret_cast<LPARAM>(out));
-  out[len] = 0;
-  return true;
-}
+constexpr int kLineMax = CLobby::kListLineMax;
 
 // `count` bytes from `from` of the line, trailing blanks dropped; false when the line ends first.
 bool Field(const char* line, std::size_t from, std::size_t count, char* out, int outSize) {
@@ -365,7 +350,7 @@ void CLobby::RunLobbyDialog() {
 void CLobby::DrawListItem(HWND dialog, int listId, const DRAWITEMSTRUCT* item) {
   if (!item || static_cast<int>(item->itemID) < 0) return;
   char text[kLineMax];
-  if (!ReadLine(dialog, listId, static_cast<int>(item->itemID), text)) return;
+  if (!ReadListLine(dialog, listId, static_cast<int>(item->itemID), text)) return;
   const COLORREF colour = static_cast<COLORREF>(SendDlgItemMessage(dialog, listId, LB_GETITEMDATA, item->itemID, 0));
   // Drawn as text, never as a format: the server's lines may hold any character.
   if (g_pDD)
@@ -600,6 +585,19 @@ LRESULT CLobby::ServerMainProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lPar
   return FALSE;
 }
 
+bool CLobby::ReadListLine(HWND dialog, int listId, int line, char (&out)[kListLineMax]) {
+  out[0] = 0;
+  if (!dialog) return false;
+  if (line < 0) line = static_cast<int>(SendDlgItemMessage(dialog, listId, LB_GETCURSEL, 0, 0));
+  const int count = static_cast<int>(SendDlgItemMessage(dialog, listId, LB_GETCOUNT, 0, 0));
+  if (line < 0 || line >= count) return false;
+  const LRESULT len = SendDlgItemMessage(dialog, listId, LB_GETTEXTLEN, line, 0);
+  if (len < 0 || len >= kListLineMax) return false;
+  SendDlgItemMessage(dialog, listId, LB_GETTEXT, line, reinterpret_cast<LPARAM>(out));
+  out[len] = 0;
+  return true;
+}
+
 void CLobby::AddListLine(HWND dialog, int listId, const char* text, COLORREF colour) {
   if (!dialog || !GetDlgItem(dialog, listId)) return;
   // A long session would grow the chat without end: the oldest lines go.
@@ -631,7 +629,7 @@ void CLobby::ShowUserCount() {
 
 int CLobby::GetUserListField(int field, char* out, int outSize, int line) {
   char text[kLineMax];
-  if (!out || outSize <= 0 || !ReadLine(LobbyDialog(), IDC_USER_LIST, line, text)) return 0;
+  if (!out || outSize <= 0 || !ReadListLine(LobbyDialog(), IDC_USER_LIST, line, text)) return 0;
   out[0] = 0;
   switch (field) {
     case 1: return Field(text, 1, 2, out, outSize);
@@ -648,7 +646,7 @@ int CLobby::GetUserListField(int field, char* out, int outSize, int line) {
 
 int CLobby::GetRoomListField(int field, char* out, int outSize, int line) {
   char text[kLineMax];
-  if (!out || outSize <= 0 || !ReadLine(LobbyDialog(), IDC_ROOM_LIST, line, text)) return 0;
+  if (!out || outSize <= 0 || !ReadListLine(LobbyDialog(), IDC_ROOM_LIST, line, text)) return 0;
   out[0] = 0;
   switch (field) {
     case 1: return Field(text, 1, 3, out, outSize);
@@ -672,7 +670,7 @@ void CLobby::MarkRoomInGame(int roomNumber) {
 void CLobby::SetUserState(int line, const char* state) {
   const HWND dialog = LobbyDialog();
   char text[kLineMax];
-  if (!ReadLine(dialog, IDC_USER_LIST, line, text) || std::strlen(text) < 19) return;
+  if (!ReadListLine(dialog, IDC_USER_LIST, line, text) || std::strlen(text) < 19) return;
   platform::CopyText(text + 19, sizeof text - 19, state ? state : "");
   const std::size_t n = std::strlen(text);
   if (n + 1 < sizeof text) {

@@ -47,6 +47,10 @@ class CLobby {
   bool IsIgnored(const char* userID) const;
   void ShowHelp();
 
+  // The text of list line `line` (-1: the selected one); false when there is none or it does not
+  // fit the buffer.
+  static constexpr int kListLineMax = 256;
+  static bool ReadListLine(HWND dialog, int listId, int line, char (&out)[kListLineMax]);
   void AddListLine(HWND dialog, int listId, const char* text, COLORREF colour);
   void AddChatLine(const char* text, COLORREF colour);
   // IDC_USER_COUNT shows the number of lines of IDC_USER_LIST.

@@ -42,16 +42,9 @@ class ChatLink final : public LobbyChatHost {
     return WhisperTarget::Ok;
   }
   bool SelectedRoomLine(std::string& line) override {
-    HWND room = RoomDlg();
-    if (!room) return false;
+    char text[CLobby::kListLineMax];
     for (int listId : {IDC_MAN_LIST, IDC_WOMAN_LIST}) {
-      HWND list = GetDlgItem(room, listId);
-      const LRESULT sel = list ? SendMessage(list, LB_GETCURSEL, 0, 0) : -1;
-      if (sel < 0) continue;
-      const LRESULT length = SendMessage(list, LB_GETTEXTLEN, static_cast<WPARAM>(sel), 0);
-      if (length < 0 || length > 255) continue;
-      char text[256] = {};
-      SendMessage(list, LB_GETTEXT, static_cast<WPARAM>(sel), reinterpret_cast<LPARAM>(text));
+      if (!CLobby::ReadListLine(RoomDlg(), listId, -1, text)) continue;
       line = text;
       return true;
     }

@@ -85,21 +85,17 @@ void ActivateApp(WPARAM active) {
 }
 
 // The user ID of a man or woman list line: 12 characters from byte 9, the line's length checked.
-bool ListLineID(HWND list, int line, char* out, std::size_t size) {
+bool ListLineID(HWND dialog, int listId, int line, char* out, std::size_t size) {
   out[0] = '\0';
-  if (line < 0) line = static_cast<int>(SendMessage(list, LB_GETCURSEL, 0, 0));
-  if (line < 0) return false;
-  const LRESULT length = SendMessage(list, LB_GETTEXTLEN, static_cast<WPARAM>(line), 0);
-  if (length <= 9 || length > 255) return false;
-  char text[256] = {};
-  SendMessage(list, LB_GETTEXT, static_cast<WPARAM>(line), reinterpret_cast<LPARAM>(text));
+  char text[CLobby::kListLineMax];
+  if (!CLobby::ReadListLine(dialog, listId, line, text) || std::strlen(text) <= 9) return false;
   platform::CopyText(out, size < 13 ? size : 13, text + 9, 12);
   return out[0] != '\0';
 }
 
 void SelectPlayer(HWND dialog, int listId, int otherId) {
   char id[13];
-  if (!ListLineID(GetDlgItem(dialog, listId), -1, id, sizeof id)) return;
+  if (!ListLineID(dialog, listId, -1, id, sizeof id)) return;
   if (CS != nullptr) CS->SendUserProfileRequestMessage(id);
   Play(g_roomLink.selectSound);
   SendDlgItemMessage(dialog, otherId, LB_SETCURSEL, static_cast<WPARAM>(-1), 0);
@@ -337,12 +333,12 @@ LRESULT InRoomProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
 
 bool GetManListId(char* out, int line) {
   if (CS == nullptr || CS->m_hRoomDlg == nullptr) return false;
-  return ListLineID(GetDlgItem(CS->m_hRoomDlg, IDC_MAN_LIST), line, out, 13);
+  return ListLineID(CS->m_hRoomDlg, IDC_MAN_LIST, line, out, 13);
 }
 
 bool GetWomanListId(char* out, int line) {
   if (CS == nullptr || CS->m_hRoomDlg == nullptr) return false;
-  return ListLineID(GetDlgItem(CS->m_hRoomDlg, IDC_WOMAN_LIST), line, out, 13);
+  return ListLineID(CS->m_hRoomDlg, IDC_WOMAN_LIST, line, out, 13);
 }
 
 void RunRoomDialog() {
