@@ -39,6 +39,7 @@ struct Control {
   int id = 0;
   bool enabled = false;
   int left = 0, top = 0, right = 0, bottom = 0;
+  int selection = -1;
   std::vector<std::string> lines;
 };
 
@@ -54,6 +55,9 @@ std::vector<Control> Controls(ClientProcess& c) {
         std::sscanf(row.c_str() + r, "rect=%d,%d,%d,%d", &k.left, &k.top, &k.right, &k.bottom);
       k.enabled = row.find("enabled=1") != std::string::npos;
       out.push_back(k);
+    } else if (row.rfind("    lines=", 0) == 0 && !out.empty()) {
+      const std::size_t at = row.find("selection=");
+      if (at != std::string::npos) out.back().selection = std::atoi(row.c_str() + at + 10);
     } else if (row.rfind("    line ", 0) == 0 && !out.empty()) {
       const std::size_t t = row.find(" text=");
       out.back().lines.push_back(t == std::string::npos ? "" : row.substr(t + 6));
@@ -96,14 +100,22 @@ constexpr int kManList = 1004, kWomanList = 1011, kGameStart = 1002, kRoomLeave 
 constexpr int kLobbyChatList = 1013, kLobbyChatEdit = 1017, kRoomChatList = 1000, kRoomChatEdit = 1012;
 constexpr int kWardrobe = 1006, kLobbyWhisper = 1027;
 
-// Clicks the line of a list that holds `text` (lines are 13 pixels high in the dialog font).
-bool ClickLine(ClientProcess& c, const Control& list, const std::string& text) {
-  for (std::size_t line = 0; line < list.lines.size(); ++line) {
-    if (list.lines[line].find(text) == std::string::npos) continue;
-    const std::string at = std::to_string(list.left + 40) + " " + std::to_string(list.top + 6 + 13 * static_cast<int>(line));
-    c.Command("move " + at);
-    c.Command("click " + at);
-    return true;
+// Clicks the line of list `id` that holds `text` (lines are 13 pixels high in the dialog font) until
+// the list shows it selected: a line replaced by a state update between the dump and the click
+// loses its selection.
+bool ClickLine(ClientProcess& c, int id, const std::string& text) {
+  for (int attempt = 0; attempt < 10; ++attempt) {
+    Control list;
+    if (!Find(c, id, &list)) return false;
+    for (std::size_t line = 0; line < list.lines.size(); ++line) {
+      if (list.lines[line].find(text) == std::string::npos) continue;
+      if (list.selection == static_cast<int>(line)) return true;
+      const std::string at = std::to_string(list.left + 40) + " " + std::to_string(list.top + 6 + 13 * static_cast<int>(line));
+      c.Command("move " + at);
+      c.Command("click " + at);
+      break;
+    }
+    Pause(200);
   }
   return false;
 }
@@ -117,8 +129,17 @@ void Say(ClientProcess& c, int edit, const std::string& text) {
   c.Command("key Return");
 }
 
-bool ChatShows(ClientProcess& c, int list, const std::string& text, int timeoutMs) {
-  return WaitControl(c, list, [&](const Control& k) { return ListHolds(k, text); }, timeoutMs);
+// Polls the chat list for a line holding `text`; a failure shows the lines it had.
+::testing::AssertionResult ChatShows(ClientProcess& c, int list, const std::string& text, int timeoutMs) {
+  Control last;
+  for (int waited = 0; waited < timeoutMs; waited += 100) {
+    if (Find(c, list, &last) && ListHolds(last, text)) return ::testing::AssertionSuccess();
+    Pause(100);
+  }
+  ::testing::AssertionResult failure = ::testing::AssertionFailure();
+  failure << "the list held:";
+  for (const std::string& line : last.lines) failure << "\n  " << line;
+  return failure;
 }
 
 // From the start to the lobby with its channel dialog closed; the failing step when it stops.
@@ -185,11 +206,8 @@ std::string JoinRoom(ClientProcess& c, const std::string& title) {
   // A room's line is rewritten whenever somebody enters it, which drops the selection: like a
   // player, select and join again until the room opens.
   for (int attempt = 0; attempt < 5; ++attempt) {
-    Control rooms;
-    if (!WaitControl(c, kRoomList, [&](const Control& k) { return ListHolds(k, title); }, 15000, &rooms))
-      return "room line";
-    ClickLine(c, rooms, title);
-    Pause(200);
+    if (!WaitControl(c, kRoomList, [&](const Control& k) { return ListHolds(k, title); }, 15000)) return "room line";
+    ClickLine(c, kRoomList, title);
     if (c.Command("click-control " + std::to_string(kJoinRoom)) != "ok") return "join button";
     if (WaitControl(c, kManList, [](const Control&) { return true; }, 4000)) return "";
   }
@@ -260,11 +278,8 @@ TEST_F(LobbyProgram, TwoMembersMeetAndTalkInTheLobbyAndInARoom) {
   // A member in the wardrobe is shown there and cannot be whispered to; back in the lobby, she can.
   ASSERT_EQ(guest.Command("click-control " + std::to_string(kWardrobe)), "ok");
   ASSERT_TRUE(guest.WaitProbe("screenmode", "24", 10000));
-  Control users;
-  ASSERT_TRUE(WaitControl(host, kUserList, [](const Control& k) { return ListHolds(k, Utf8(u8"betty        [옷장]")); }, 10000,
-                          &users));
-  ASSERT_TRUE(ClickLine(host, users, "betty"));
-  Pause(300);
+  ASSERT_TRUE(WaitControl(host, kUserList, [](const Control& k) { return ListHolds(k, Utf8(u8"betty        [옷장]")); }, 10000));
+  ASSERT_TRUE(ClickLine(host, kUserList, "betty"));
   host.Command("click-control " + std::to_string(kLobbyWhisper));
   Say(host, kLobbyChatEdit, "psst");
   EXPECT_TRUE(ChatShows(host, kLobbyChatList, Utf8(u8"* 만남의 장소에 있는 상대에게만 귀속말을 보낼수 있습니다."), 10000));
@@ -276,14 +291,13 @@ TEST_F(LobbyProgram, TwoMembersMeetAndTalkInTheLobbyAndInARoom) {
   guest.Command("move 485 520");
   guest.Command("click 485 520");
   ASSERT_TRUE(guest.WaitProbe("screenmode", "25", 15000));
-  ASSERT_TRUE(WaitControl(host, kUserList, [](const Control& k) { return ListHolds(k, Utf8(u8"betty        [대기중]")); }, 10000,
-                          &users));
-  ASSERT_TRUE(ClickLine(host, users, "betty"));
-  Pause(300);
+  ASSERT_TRUE(WaitControl(host, kUserList, [](const Control& k) { return ListHolds(k, Utf8(u8"betty        [대기중]")); }, 10000));
+  ASSERT_TRUE(ClickLine(host, kUserList, "betty"));
   Say(host, kLobbyChatEdit, "psst");
   EXPECT_TRUE(ChatShows(guest, kLobbyChatList, "psst", 10000));
   ASSERT_TRUE(WaitControl(guest, kChannelCancel, [](const Control&) { return true; }, 10000));
-  for (int i = 0; i < 20 && Find(guest, kChannelCancel, &users); ++i, Pause(300))
+  Control cancel;
+  for (int i = 0; i < 20 && Find(guest, kChannelCancel, &cancel); ++i, Pause(300))
     guest.Command("click-control " + std::to_string(kChannelCancel));
 
   ASSERT_EQ(MakeRoom(host, "room1"), "");
