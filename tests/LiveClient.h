@@ -64,6 +64,8 @@ class LiveClient : public ::testing::Test {
     static int n;
     static bool closing;
     static bool accept;
+    static int quiet;
+    quiet = 0;
     s = step;
     n = 0;
     closing = false;
@@ -71,7 +73,10 @@ class LiveClient : public ::testing::Test {
     const int hook = platform::AddPumpHook(
         [] {
           if (!g_pMainGameMode || closing) return;
-          if (accept) platform::RunAutomationCommand("click-control 1048");  // the terms' YES, if shown
+          // The terms' YES, if shown. One click at a time: clicks still queued when the dialog
+          // closes would land on the screen beneath it.
+          if (accept && quiet > 0) --quiet;
+          if (accept && quiet == 0 && platform::RunAutomationCommand("click-control 1048") == "ok") quiet = 50;
           if (!s(n++)) {
             closing = true;
             platform::InjectClose();

@@ -263,6 +263,8 @@ bool FindTimer(HWND filter, bool remove, MSG* out) {
   return false;
 }
 
+bool ResolveInput(MSG& m);
+
 // One look at the queue in retrieval order: sent, posted (then quit), input, paint, timer.
 bool TakeMessage(MSG* msg, HWND filter, UINT lo, UINT hi, bool remove) {
   ProcessSentMessages();
@@ -280,8 +282,19 @@ bool TakeMessage(MSG* msg, HWND filter, UINT lo, UINT hi, bool remove) {
       return true;
     }
   }
-  for (auto it = g_input.begin(); it != g_input.end(); ++it) {
-    if (!Matches(*it, filter, lo, hi)) continue;
+  for (auto it = g_input.begin(); it != g_input.end();) {
+    if (!it->hwnd && (lo != 0 || hi != 0) && (it->message < lo || it->message > hi)) {
+      ++it;
+      continue;
+    }
+    if (!it->hwnd && !ResolveInput(*it)) {
+      it = g_input.erase(it);
+      continue;
+    }
+    if (!Matches(*it, filter, lo, hi)) {
+      ++it;
+      continue;
+    }
     *msg = *it;
     if (remove) g_input.erase(it);
     return true;
@@ -320,10 +333,55 @@ void WaitForEvents() {
   PumpEvents(timeout);
 }
 
-void PostInput(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  if (!hwnd) return;
-  g_input.push_back(MSG{hwnd, msg, wParam, lParam, timeGetTime(), {0, 0}});
+// Mouse and keyboard input waits in the queue without a window: like the system's input queue, it
+// finds its window when it is read, so a click or key that follows a click goes where that click
+// has moved the capture or the focus, however late the program reads them.
+void QueueInput(UINT msg, WPARAM wParam, LPARAM lParam, POINT pt) {
+  g_input.push_back(MSG{nullptr, msg, wParam, lParam, timeGetTime(), pt});
   WakeMainThread();
+}
+
+// Gives queued input its window (and a press its double click); false when none takes it.
+bool ResolveInput(MSG& m) {
+  if (m.message == WM_MOUSEWHEEL) {
+    const HWND target = GetFocus() ? GetFocus() : WindowFromPoint(m.pt.x, m.pt.y);
+    if (!target) return false;
+    m.hwnd = target;
+    m.lParam = MAKELPARAM(m.pt.x, m.pt.y);
+    return true;
+  }
+  if (m.message < WM_MOUSEMOVE || m.message > WM_MOUSEWHEEL) {
+    HWND target = GetFocus();
+    if (!target) target = GetActiveWindow();
+    if (!target) return false;
+    m.hwnd = target;
+    return true;
+  }
+  const int x = m.pt.x, y = m.pt.y;
+  const HWND target = Lookup(g_capture) ? g_capture : WindowFromPoint(x, y);
+  if (!target) return false;
+  const POINT o = ScreenOrigin(target);
+  m.hwnd = target;
+  m.lParam = MAKELPARAM(x - o.x, y - o.y);
+  int button = -1;
+  if (m.message == WM_LBUTTONDOWN) button = 0;
+  if (m.message == WM_RBUTTONDOWN) button = 1;
+  if (button < 0) return true;
+  const bool dblClass = (ClassStyleOf(target) & CS_DBLCLKS) != 0;
+  if (dblClass && !g_lastPressWasDouble && g_lastPressWnd == target && g_lastPressButton == button &&
+      m.time - g_lastPressTime <= kDoubleClickMs && std::abs(x - g_lastPressX) <= kDoubleClickDistance &&
+      std::abs(y - g_lastPressY) <= kDoubleClickDistance) {
+    m.message = button == 0 ? WM_LBUTTONDBLCLK : WM_RBUTTONDBLCLK;
+    g_lastPressWasDouble = true;
+  } else {
+    g_lastPressWasDouble = false;
+  }
+  g_lastPressWnd = target;
+  g_lastPressButton = button;
+  g_lastPressTime = m.time;
+  g_lastPressX = x;
+  g_lastPressY = y;
+  return true;
 }
 
 WPARAM MouseKeyState() {
@@ -1050,59 +1108,27 @@ void ClearRecordedMessageBoxes() { g_boxes.clear(); }
 void SetMessageBoxPainter(MessageBoxPainter* painter) { g_painter = painter; }
 
 void InjectMouseMove(int x, int y) {
-  HWND target = Lookup(g_capture) ? g_capture : WindowFromPoint(x, y);
-  if (!target) return;
-  const POINT o = ScreenOrigin(target);
-  // Consecutive moves to the same window collapse into the newest, as the system's queue does.
-  if (!g_input.empty() && g_input.back().message == WM_MOUSEMOVE && g_input.back().hwnd == target) g_input.pop_back();
-  PostInput(target, WM_MOUSEMOVE, MouseKeyState(), MAKELPARAM(x - o.x, y - o.y));
+  // Consecutive moves collapse into the newest, as the system's queue does.
+  if (!g_input.empty() && g_input.back().message == WM_MOUSEMOVE && !g_input.back().hwnd) g_input.pop_back();
+  QueueInput(WM_MOUSEMOVE, MouseKeyState(), 0, POINT{x, y});
 }
 
 void InjectMouseButton(int button, bool down, int x, int y) {
   static const int vks[3] = {VK_LBUTTON, VK_RBUTTON, 0x04};
   if (button < 0 || button > 2) return;
   g_keys[vks[button]] = down ? static_cast<short>(0x8000) : 0;
-  HWND target = Lookup(g_capture) ? g_capture : WindowFromPoint(x, y);
-  if (!target) return;
-  const POINT o = ScreenOrigin(target);
-  const LPARAM pos = MAKELPARAM(x - o.x, y - o.y);
   static const UINT downs[3] = {WM_LBUTTONDOWN, WM_RBUTTONDOWN, WM_MBUTTONDOWN};
   static const UINT ups[3] = {WM_LBUTTONUP, WM_RBUTTONUP, WM_MBUTTONUP};
-  if (!down) {
-    PostInput(target, ups[button], MouseKeyState(), pos);
-    return;
-  }
-  UINT msg = downs[button];
-  const DWORD now = timeGetTime();
-  const bool dblClass = (ClassStyleOf(target) & CS_DBLCLKS) != 0;
-  if (dblClass && button != 2 && !g_lastPressWasDouble && g_lastPressWnd == target && g_lastPressButton == button &&
-      now - g_lastPressTime <= kDoubleClickMs && std::abs(x - g_lastPressX) <= kDoubleClickDistance &&
-      std::abs(y - g_lastPressY) <= kDoubleClickDistance) {
-    msg = button == 0 ? WM_LBUTTONDBLCLK : WM_RBUTTONDBLCLK;
-    g_lastPressWasDouble = true;
-  } else {
-    g_lastPressWasDouble = false;
-  }
-  g_lastPressWnd = target;
-  g_lastPressButton = button;
-  g_lastPressTime = now;
-  g_lastPressX = x;
-  g_lastPressY = y;
-  PostInput(target, msg, MouseKeyState(), pos);
+  QueueInput(down ? downs[button] : ups[button], MouseKeyState(), 0, POINT{x, y});
 }
 
 void InjectMouseWheel(int delta, int x, int y) {
-  HWND target = GetFocus() ? GetFocus() : WindowFromPoint(x, y);
-  if (!target) return;
-  PostInput(target, WM_MOUSEWHEEL, MAKEWPARAM(static_cast<int>(MouseKeyState()), delta), MAKELPARAM(x, y));
+  QueueInput(WM_MOUSEWHEEL, MAKEWPARAM(static_cast<int>(MouseKeyState()), delta), 0, POINT{x, y});
 }
 
 void InjectKey(int vk, bool down, bool extended) {
   if (vk <= 0 || vk >= 256) return;
   g_keys[vk] = down ? static_cast<short>(0x8000) : 0;
-  HWND target = GetFocus();
-  if (!target) target = GetActiveWindow();
-  if (!target) return;
   const bool alt = (g_keys[VK_MENU] & 0x8000) != 0;
   const bool sys = (alt && vk != VK_MENU) || vk == VK_MENU || vk == VK_F1 + 9 /*F10*/;
   const UINT msg = down ? (sys ? WM_SYSKEYDOWN : WM_KEYDOWN) : (sys ? WM_SYSKEYUP : WM_KEYUP);
@@ -1113,20 +1139,17 @@ void InjectKey(int vk, bool down, bool extended) {
   if (g_keys[VK_SHIFT] & 0x8000) lp |= kKeyShift;
   if (g_keys[VK_CONTROL] & 0x8000) lp |= kKeyControl;
   if (!down) lp |= static_cast<LPARAM>(0xC0000000u);
-  PostInput(target, msg, static_cast<WPARAM>(vk), lp);
+  QueueInput(msg, static_cast<WPARAM>(vk), lp, POINT{0, 0});
 }
 
 void InjectChar(unsigned int cp949Char) {
-  HWND target = GetFocus();
-  if (!target) target = GetActiveWindow();
-  if (!target) return;
   // A double-byte character arrives as its two bytes, lead byte first.
   const LPARAM lp = 1 | kCommittedChar;
   if (cp949Char > 0xFF) {
-    PostInput(target, WM_CHAR, (cp949Char >> 8) & 0xFF, lp);
-    PostInput(target, WM_CHAR, cp949Char & 0xFF, lp);
+    QueueInput(WM_CHAR, (cp949Char >> 8) & 0xFF, lp, POINT{0, 0});
+    QueueInput(WM_CHAR, cp949Char & 0xFF, lp, POINT{0, 0});
   } else {
-    PostInput(target, WM_CHAR, cp949Char, lp);
+    QueueInput(WM_CHAR, cp949Char, lp, POINT{0, 0});
   }
 }
 

@@ -142,6 +142,18 @@ void Say(ClientProcess& c, int edit, const std::string& text) {
   return failure;
 }
 
+// Cancels the channel dialog. A click waits for its answer before the next: one still queued when
+// the dialog closes would land on the lobby beneath it.
+bool CloseChannelDialog(ClientProcess& c) {
+  Control cancel;
+  for (int attempt = 0; attempt < 5; ++attempt) {
+    if (!Find(c, kChannelCancel, &cancel)) return true;
+    c.Command("click-control " + std::to_string(kChannelCancel));
+    for (int waited = 0; waited < 3000 && Find(c, kChannelCancel, &cancel); waited += 100) Pause(100);
+  }
+  return !Find(c, kChannelCancel, &cancel);
+}
+
 // From the start to the lobby with its channel dialog closed; the failing step when it stops.
 std::string EnterLobby(ClientProcess& c, const std::string& id) {
   if (!c.Start()) return "start";
@@ -171,14 +183,7 @@ std::string EnterLobby(ClientProcess& c, const std::string& id) {
   const std::string& first = channels.lines[1];
   const std::size_t slash = first.rfind(" / 40");
   if (slash == std::string::npos || slash < 2 || std::atoi(first.c_str() + slash - 2) < 1) return "channel count: " + first;
-  // Until the dialog has gone: a click before its first paint may land nowhere.
-  for (int attempt = 0; attempt < 20; ++attempt) {
-    Control cancel;
-    if (!Find(c, kChannelCancel, &cancel)) return "";
-    c.Command("click-control " + std::to_string(kChannelCancel));
-    Pause(300);
-  }
-  return "channel cancel";
+  return CloseChannelDialog(c) ? "" : "channel cancel";
 }
 
 void EnterAll(std::vector<std::unique_ptr<ClientProcess>>& clients, const std::vector<Member>& members) {
@@ -296,9 +301,7 @@ TEST_F(LobbyProgram, TwoMembersMeetAndTalkInTheLobbyAndInARoom) {
   Say(host, kLobbyChatEdit, "psst");
   EXPECT_TRUE(ChatShows(guest, kLobbyChatList, "psst", 10000));
   ASSERT_TRUE(WaitControl(guest, kChannelCancel, [](const Control&) { return true; }, 10000));
-  Control cancel;
-  for (int i = 0; i < 20 && Find(guest, kChannelCancel, &cancel); ++i, Pause(300))
-    guest.Command("click-control " + std::to_string(kChannelCancel));
+  ASSERT_TRUE(CloseChannelDialog(guest));
 
   ASSERT_EQ(MakeRoom(host, "room1"), "");
   EXPECT_TRUE(host.WaitProbe("host", "1", 10000));

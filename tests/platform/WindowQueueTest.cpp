@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/Clock.h"
+#include "platform/Controls.h"
 #include "platform/EventLoop.h"
 #include "platform/Window.h"
 
@@ -359,6 +360,46 @@ TEST_F(WindowQueue, TranslateMakesControlCharacters) {
   for (auto& p : g_seenWithParam)
     if (p.first == WM_CHAR) chars.push_back(p);
   EXPECT_EQ(chars, (std::vector<std::pair<UINT, WPARAM>>{{WM_CHAR, '\r'}, {WM_CHAR, 0xB0}, {WM_CHAR, 0xA1}}));
+}
+
+// Where each message of the two children below went, in order.
+std::vector<std::pair<int, UINT>> g_childSeen;
+
+// Child 1 holds the mouse from press to release, as a button does; child 2 takes the focus on a
+// press, as an edit does.
+LRESULT ChildProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  const int id = GetDlgCtrlID(hwnd);
+  if (msg == WM_LBUTTONDOWN || msg == WM_LBUTTONUP || msg == WM_CHAR) g_childSeen.emplace_back(id, msg);
+  if (msg == WM_LBUTTONDOWN && id == 1) SetCapture(hwnd);
+  if (msg == WM_LBUTTONUP && id == 1) ReleaseCapture();
+  if (msg == WM_LBUTTONDOWN && id == 2) SetFocus(hwnd);
+  return DefWindowProc(hwnd, msg, wParam, lParam);
+}
+
+TEST_F(WindowQueue, InputFindsItsWindowWhenItIsRead) {
+  HWND parent = MakeWindow();
+  WNDCLASSEX wc{};
+  wc.lpfnWndProc = ChildProc;
+  wc.lpszClassName = "QueueChild";
+  RegisterClassEx(&wc);
+  HWND button = CreateWindowEx(0, "QueueChild", "", WS_CHILD | WS_VISIBLE, 10, 10, 50, 20, parent, 1, nullptr, nullptr);
+  CreateWindowEx(0, "QueueChild", "", WS_CHILD | WS_VISIBLE, 10, 100, 200, 20, parent, 2, nullptr, nullptr);
+  SetFocus(button);
+  Drain();
+  g_childSeen.clear();
+  // The button's press is read (it takes the mouse) before the click on the edit and the typing
+  // after it arrive; its release is still queued.
+  platform::InjectMouseButton(0, true, 20, 20);
+  platform::InjectMouseButton(0, false, 20, 20);
+  MSG m;
+  ASSERT_TRUE(PeekMessage(&m, nullptr, 0, 0, PM_REMOVE));
+  DispatchMessage(&m);
+  platform::InjectMouseButton(0, true, 50, 110);
+  platform::InjectMouseButton(0, false, 50, 110);
+  platform::InjectChar('x');
+  Drain();
+  EXPECT_EQ(g_childSeen, (std::vector<std::pair<int, UINT>>{
+                             {1, WM_LBUTTONDOWN}, {1, WM_LBUTTONUP}, {2, WM_LBUTTONDOWN}, {2, WM_LBUTTONUP}, {2, WM_CHAR}}));
 }
 
 }  // namespace
