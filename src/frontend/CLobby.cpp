@@ -161,8 +161,7 @@ IDirectDrawSurface4* Primary(const char* lostLine) {
   if (!g_pDD || !g_pDD->m_pPrimarySurface) return nullptr;
   IDirectDrawSurface4* primary = g_pDD->m_pPrimarySurface;
   if (primary->IsLost() == DDERR_SURFACELOST) {
-    primary->Restore();
-    if (g_pDD->m_pBackSurface && g_pDD->m_pBackSurface->IsLost() == DDERR_SURFACELOST) g_pDD->m_pBackSurface->Restore();
+    g_pDD->RestoreSurfaces();
     g_Log.Write(lostLine);
   }
   return primary;

@@ -33,7 +33,7 @@ void DebugLine(const char* text) {
   OutputDebugStringA(line);
 }
 
-constexpr int kLineMax = 256;
+constexpr int kLineMax = CLobby::kListLineMax;
 const char kServerInfo[] = "Server Info";
 const char kLobbyCaption[] = "로비 메시지";
 
@@ -71,15 +71,6 @@ int ListCount(HWND dialog, int listId) {
   return dialog ? static_cast<int>(SendDlgItemMessage(dialog, listId, LB_GETCOUNT, 0, 0)) : 0;
 }
 
-bool ListText(HWND dialog, int listId, int line, char (&out)[kLineMax]) {
-  out[0] = 0;
-  const LRESULT len = SendDlgItemMessage(dialog, listId, LB_GETTEXTLEN, line, 0);
-  if (len < 0 || len >= kLineMax) return false;
-  SendDlgItemMessage(dialog, listId, LB_GETTEXT, line, reinterpret_cast<LPARAM>(out));
-  out[len] = 0;
-  return true;
-}
-
 // `count` bytes from `from`, trailing blanks dropped; empty when the line ends first.
 void LineField(const char* line, std::size_t from, std::size_t count, char (&out)[kLineMax]) {
   out[0] = 0;
@@ -105,7 +96,7 @@ std::int32_t CMySocket2::FindUserListNumber(const char* userID) {
   const int count = ListCount(m_hLobbyDlg, IDC_USER_LIST);
   char line[kLineMax], id[kLineMax];
   for (int i = 0; i < count; ++i) {
-    if (!ListText(m_hLobbyDlg, IDC_USER_LIST, i, line)) continue;
+    if (!CLobby::ReadListLine(m_hLobbyDlg, IDC_USER_LIST, i, line)) continue;
     LineField(line, 5, 12, id);
     if (line[0] && std::strcmp(id, userID ? userID : "") == 0) return i;
   }
@@ -117,7 +108,7 @@ std::int32_t CMySocket2::FindRoomListNumberRoom(const char* title) {
   g_Log.Write("FindRoomListNumberRoom : Find Room List total_list : %d", count);
   char line[kLineMax], name[kLineMax];
   for (int i = 0; i < count; ++i) {
-    if (!ListText(m_hLobbyDlg, IDC_ROOM_LIST, i, line)) continue;
+    if (!CLobby::ReadListLine(m_hLobbyDlg, IDC_ROOM_LIST, i, line)) continue;
     g_Log.Write("** FineRoom = %d 방이름은 %s **", i, line);
     if (line[0] == 0 || (line[1] != '4' && line[1] != '3' && line[1] != '1')) continue;
     LineField(line, 6, 20, name);
