@@ -230,7 +230,8 @@ class CDirectPlay4 {
   // The show's and the couple games' share of the dispatch; false for a type of neither.
   bool EvaluateShowMessage(DWORD type, const BYTE* message, DPID from);
   bool EvaluateCoupleMessage(DWORD type, const BYTE* message, std::size_t size, DPID from);
-  // The host's choice of a game for `slot`: the first game of 1-4 its sex does not hold.
+  // The host's choice of a game for `slot`: the first game of the room its sex does not hold; a
+  // slot that holds one already is told it again.
   void AssignRandomGame(int slot);
   // The player name the session gives `id`; empty for a player it does not know.
   std::string PlayerShortName(DPID id) const;

@@ -179,6 +179,18 @@ void CDirectPlay4::ReceiveChat(const MSG_CHAT& m, DPID from) {
 // Couple-game choice. Every test and write of a choice runs on the main thread, so the host's
 // decisions are never interleaved.
 
+namespace {
+
+// The game a slot holds already, 0 for none.
+int HeldGame(int slot) { return PI && InRange(PI->CoupleSelect[slot], 1, 4) ? PI->CoupleSelect[slot] : 0; }
+
+// The games of this room: the subway game is played in 4:4 rooms only.
+bool Offered(int game) { return InRange(game, 1, 3) || (game == 4 && g_iRoomType == ROOM_TYPE_4_4); }
+
+bool Free(int slot, int game) { return Offered(game) && !(g_pSelectGame && g_pSelectGame->IsGameTaken(slot, game)); }
+
+}  // namespace
+
 void CDirectPlay4::SendCoupleSelect(int game) {
   if (!MySlot()) return;
   if (m_bHost != 1) {
@@ -186,18 +198,25 @@ void CDirectPlay4::SendCoupleSelect(int game) {
     SendToPlayer(DPID_ALLPLAYERS, &m, sizeof m, true);
     return;
   }
-  if (g_pSelectGame && g_pSelectGame->IsGameTaken(g_iMyPlayerNo, game))
-    PI->CoupleSelect[g_iMyPlayerNo] = -1;
-  else
+  if (const int held = HeldGame(g_iMyPlayerNo))
+    SendCoupleSelectResult(g_iMyPlayerNo, held);
+  else if (Free(g_iMyPlayerNo, game))
     SendCoupleSelectResult(g_iMyPlayerNo, game);
+  else
+    PI->CoupleSelect[g_iMyPlayerNo] = -1;
 }
 
 void CDirectPlay4::ReceiveCoupleSelect(const MSG_COUPLE_SELECT& m, DPID from) {
   if (m_bHost != 1) return;
+  // The slot is the sender's own: a player asks for himself only.
   const int s = SenderSlot(from, "ReceiveCoupleSelect");
-  if (s < 0 || !InRange(m.iGame, 1, 4)) return;
-  const bool taken = g_pSelectGame && g_pSelectGame->IsGameTaken(s, m.iGame);
-  SendCoupleSelectResult(s, taken ? -1 : m.iGame);
+  if (s < 0) return;
+  // A slot that holds a game keeps it; the answer is repeated in case a host who left took the
+  // first one with him.
+  if (const int held = HeldGame(s))
+    SendCoupleSelectResult(s, held);
+  else
+    SendCoupleSelectResult(s, Free(s, m.iGame) ? m.iGame : -1);
 }
 
 void CDirectPlay4::SendCoupleSelectResult(int slot, int game) {
@@ -219,8 +238,12 @@ void CDirectPlay4::ReceiveCoupleSelectResult(const MSG_COUPLE_SELECT_RESULT& m, 
 }
 
 void CDirectPlay4::AssignRandomGame(int slot) {
+  if (const int held = HeldGame(slot)) {
+    SendCoupleSelectResult(slot, held);
+    return;
+  }
   for (int g = 1; g <= 4; ++g) {
-    if (g_pSelectGame && g_pSelectGame->IsGameTaken(slot, g)) continue;
+    if (!Free(slot, g)) continue;
     SendCoupleSelectResult(slot, g);
     return;
   }

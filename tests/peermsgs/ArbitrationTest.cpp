@@ -67,17 +67,64 @@ TEST_F(ArbitrationTest, HostDecidesRequestsInArrivalOrder) {
   EXPECT_EQ(PI->CoupleSelect[0], 1);
   ASSERT_TRUE(PumpUntil([&] { return Results(b).size() == 5 && !peermsgs::OfType(b, DPMSG_COUPLE_SELECT_RANDOM).empty(); }));
 
-  // All four taken for the men: nothing is assigned. A random request naming another slot and a
-  // result from a player who is not the host change nothing either.
+  // A random request naming another slot and a result from a player who is not the host change
+  // nothing.
   PI->CoupleSelect[3] = 4;
-  Send(b, Message(DPMSG_COUPLE_SELECT_RANDOM, {1, 0}));
   Send(b, Message(DPMSG_COUPLE_SELECT_RANDOM, {2, 0}));
   Send(b, Message(DPMSG_COUPLE_SELECT_RESULT, {3, 2}));
-  Send(c, Message(DPMSG_COUPLE_SELECT, {0, 9}));
   PumpFor(400);
   EXPECT_EQ(Results(c).size(), 5u);
   EXPECT_EQ(PI->CoupleSelect[3], 4);
-  EXPECT_EQ(PI->CoupleSelect[1], 2);
+  EXPECT_EQ(PI->CoupleSelect[2], 3);
+}
+
+TEST_F(ArbitrationTest, OnlyTheRoomsGamesAndOneGameASlot) {
+  DP = new CDirectPlay4();
+  ASSERT_TRUE(DP->HostConnection("", "m1", ROOM_TYPE_3_3));  // no subway game here
+  Node b("127.0.0.3", port_), c("127.0.0.4", port_);
+  ASSERT_TRUE(peertest::JoinAs(b, "127.0.0.2", APP_GUID, "m2", "남자 2번"));
+  ASSERT_TRUE(peertest::JoinAs(c, "127.0.0.2", APP_GUID, "m3", "남자 3번"));
+  ASSERT_TRUE(PumpUntil([&] { return PI->dpipPlayer[1] == b.id && PI->dpipPlayer[2] == c.id; }));
+  ASSERT_TRUE(PumpUntil([&] { return b.session->Players().size() == 3; }));
+  SCREENMODE = ID_SCREENMODE_COUPLEGAMESELECT;
+
+  // Each request and the answer the room hears, in order. A slot that holds a game keeps it
+  // whatever it asks next, and is told so again.
+  struct Row {
+    Node* from;
+    DWORD type;
+    int value;
+    std::pair<int, int> answer;
+  };
+  const Row rows[] = {
+      {&c, DPMSG_COUPLE_SELECT, 4, {2, -1}},  // the subway game outside a 4:4 room
+      {&c, DPMSG_COUPLE_SELECT, 0, {2, -1}},
+      {&c, DPMSG_COUPLE_SELECT, 5, {2, -1}},
+      {&b, DPMSG_COUPLE_SELECT, 1, {1, 1}},
+      {&b, DPMSG_COUPLE_SELECT, 2, {1, 1}},
+      {&b, DPMSG_COUPLE_SELECT_RANDOM, 1, {1, 1}},
+  };
+  for (const Row& r : rows) {
+    const std::size_t before = Results(b).size();
+    Send(*r.from, r.type == DPMSG_COUPLE_SELECT ? Message(r.type, {0, r.value}) : Message(r.type, {r.value, 0}));
+    ASSERT_TRUE(PumpUntil([&] { return Results(b).size() == before + 1; })) << r.type << " " << r.value;
+    EXPECT_EQ(Results(b).back(), r.answer) << r.type << " " << r.value;
+  }
+  EXPECT_EQ(PI->CoupleSelect[1], 1);
+
+  // The host's own request for the subway game is refused on the host alone.
+  DP->SendCoupleSelect(4);
+  EXPECT_EQ(PI->CoupleSelect[0], -1);
+  DP->SendCoupleSelect(2);
+  EXPECT_EQ(PI->CoupleSelect[0], 2);
+
+  // The time-out with games 1 and 2 taken gives 3; with 1 to 3 taken it gives nothing, never 4.
+  Send(c, Message(DPMSG_COUPLE_SELECT_RANDOM, {2, 0}));
+  ASSERT_TRUE(PumpUntil([&] { return PI->CoupleSelect[2] == 3; }));
+  PI->CoupleSelect[0] = 0;
+  PI->CoupleSelect[3] = 2;  // an empty seat's stale game, as after a departure
+  DP->SendCoupleSelectRandom();
+  EXPECT_EQ(PI->CoupleSelect[0], 0);
 }
 
 TEST_F(ArbitrationTest, NewHostTakesOverTheArbitration) {
