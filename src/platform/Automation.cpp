@@ -39,6 +39,7 @@ int g_listenWatch = 0;
 std::string g_path;
 std::map<int, Client> g_clients;
 std::map<std::string, std::function<std::string()>> g_probes;
+std::map<std::string, std::function<std::string(const std::string&)>> g_commands;
 
 void CloseClient(int fd) {
   auto it = g_clients.find(fd);
@@ -121,7 +122,13 @@ bool ParseInts(std::istringstream& in, int* a, int* b) { return static_cast<bool
 }  // namespace
 
 void RegisterProbe(const std::string& name, std::function<std::string()> read) { g_probes[name] = std::move(read); }
-void ClearProbes() { g_probes.clear(); }
+void RegisterCommand(const std::string& name, std::function<std::string(const std::string&)> run) {
+  g_commands[name] = std::move(run);
+}
+void ClearProbes() {
+  g_probes.clear();
+  g_commands.clear();
+}
 
 // The controls of a dialog, one line each, with a list's lines and selection.
 static std::string DescribeControls(HWND dialog) {
@@ -168,12 +175,18 @@ std::string RunAutomationCommand(const std::string& line) {
   if (cmd == "move" || cmd == "click" || cmd == "dblclick") {
     int x = 0, y = 0;
     if (!ParseInts(in, &x, &y)) return "error usage: " + cmd + " X Y";
+    // "click X Y down" and "click X Y up" hold the button between them, so that input polled
+    // once a frame sees the press.
+    std::string half;
+    in >> half;
+    if (cmd != "click" && !half.empty()) return "error usage: " + cmd + " X Y";
+    if (!half.empty() && half != "down" && half != "up") return "error usage: click X Y [down|up]";
     SimulateMouseMove(x, y);
     if (cmd != "move") {
       const int presses = cmd == "dblclick" ? 2 : 1;
       for (int i = 0; i < presses; ++i) {
-        SimulateMouseButton(0, true, x, y);
-        SimulateMouseButton(0, false, x, y);
+        if (half != "up") SimulateMouseButton(0, true, x, y);
+        if (half != "down") SimulateMouseButton(0, false, x, y);
       }
     }
     return "ok";
@@ -266,6 +279,13 @@ std::string RunAutomationCommand(const std::string& line) {
     return "ok";
   }
   if (cmd.empty()) return "error empty command";
+  const auto game = g_commands.find(cmd);
+  if (game != g_commands.end()) {
+    std::string args;
+    std::getline(in, args);
+    while (!args.empty() && args.front() == ' ') args.erase(0, 1);
+    return game->second(args);
+  }
   return "error unknown command " + cmd;
 }
 
