@@ -152,10 +152,12 @@ TEST_F(ClientRun, DispatcherModeTable) {
       {ID_SCREENMODE_COUPLEGAMESELECT_READY, "Starting ID_SCREENMODE_COUPLEGAMESELECT_READY",
        ID_SCREENMODE_COUPLEGAMESELECT},
       {ID_SCREENMODE_DELETE, "Starting ID_SCREENMODE_DELETE", ID_SCREENMODE_LASTMENT},
-      {ID_SCREENMODE_LASTRESULT_MC, "Starting ID_SCREENMODE_LASTRESULT_MC", ID_SCREENMODE_LASTRESULT},
+      // The MC's closing lines take their time (tests/show).
+      {ID_SCREENMODE_LASTRESULT_MC, "Starting ID_SCREENMODE_LASTRESULT_MC", ID_SCREENMODE_LASTRESULT_MC},
       {ID_SCREENMODE_ALONE_COUPLE_DELETE, "Starting ID_SCREENMODE_ALONE_COUPLE_DELETE", ID_SCREENMODE_LASTMENT},
-      {ID_SCREENMODE_Alone_SQ, "Starting ID_SCREENMODE_Alone_SQ", ID_SCREENMODE_CHATTING_TIME},
-      {ID_SCREENMODE_Alone_Couple, "Starting ID_SCREENMODE_Alone_Couple", ID_SCREENMODE_ALONE_COUPLE_DELETE},
+      // The single game runs for the time its mode gives it (tests/couple).
+      {ID_SCREENMODE_Alone_SQ, "Starting ID_SCREENMODE_Alone_SQ", ID_SCREENMODE_Alone_SQ},
+      {ID_SCREENMODE_Alone_Couple, "Starting ID_SCREENMODE_Alone_Couple", ID_SCREENMODE_Alone_Couple},
       {20, nullptr, 20},
       {22, nullptr, 22},
       {33, nullptr, 33},

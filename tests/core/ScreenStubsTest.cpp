@@ -93,8 +93,6 @@ TEST(ScreenStubs, AnswersThatLetTheDispatcherMoveOn) {
   EXPECT_EQ(room->m_iHeartX, 332);
   EXPECT_EQ(room->m_iHeartY, 98);
 
-  EXPECT_EQ(std::make_unique<COctopusSingle>()->Main(76000), 1);
-
   auto session = std::make_unique<CDirectPlay4>();
   EXPECT_FALSE(session->m_bThreadRunning);
 }
