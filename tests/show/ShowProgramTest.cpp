@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -17,8 +18,8 @@
 #include "../TestPorts.h"
 #include "../program/ClientProcess.h"
 #include "../program/RoomDriver.h"
+#include "../program/ScreenPixels.h"
 #include "common/LocalGameServer.h"
-#include "engine/LoadPIC.h"
 
 namespace {
 
@@ -26,30 +27,6 @@ using namespace roomdriver;
 
 // The game clock runs this many times faster than the wall clock.
 constexpr int kTimeScale = 5;
-
-// A picture of the data set, decoded in the 565 layout the clients use.
-struct Picture {
-  int width = 0, height = 0;
-  std::vector<std::uint16_t> pixels;
-  std::uint16_t At(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
-};
-
-Picture Load(const std::string& path) {
-  std::ifstream in(std::string(TELLURIVAN_DATA_DIR) + "/" + path, std::ios::binary);
-  const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  Picture p;
-  const char* why = nullptr;
-  EXPECT_TRUE(DecodePIC(bytes.data(), bytes.size(), true, &p.width, &p.height, &p.pixels, &why)) << path;
-  return p;
-}
-
-// The screen's pixel as a 565 word, or -1.
-int ScreenPixel(ClientProcess& c, int x, int y) {
-  int r = 0, g = 0, b = 0;
-  if (std::sscanf(c.Command("pixel " + std::to_string(x) + " " + std::to_string(y)).c_str(), "%d %d %d", &r, &g, &b) != 3)
-    return -1;
-  return PackRGB16(true, static_cast<unsigned>(r), static_cast<unsigned>(g), static_cast<unsigned>(b));
-}
 
 std::vector<std::string> Split(const std::string& text, char by) {
   std::vector<std::string> out;
@@ -148,6 +125,51 @@ class ShowProgram : public ::testing::Test {
     AllProbe("gaze", "0 2 2 3 0 1 1 3", 15000);
   }
 
+  // The couple-game choice after the chat time: men 1-3 and women 1-3 each click a game, two of
+  // each sex the same one; the fourth of each waits for the time-out. Every member ends with a
+  // game of his own among his sex, and one who clicked holds what he clicked unless a member of
+  // his sex held it first.
+  void CoupleGameChoice() {
+    AllProbe("screenmode", "31", 120000);
+    const Picture panel = Load("Images/CoupleSelect/SelPanel.pic");
+    static constexpr int kCell[5][2] = {{}, {276, 275}, {407, 275}, {276, 397}, {407, 397}};
+    const int clicked[8] = {1, 1, 3, 0, 2, 3, 2, 0};
+    OnAll([&](std::size_t i, ClientProcess& c) -> std::string {
+      if (clicked[i] == 0) return "";
+      // The panel shows once the MC has finished.
+      for (int waited = 0; ScreenPixel(c, 170 + 30, 60 + 50) != panel.At(30, 50); waited += 100) {
+        if (waited > 60000) return "no panel";
+        Pause(100);
+      }
+      const std::string at = std::to_string(kCell[clicked[i]][0]) + " " + std::to_string(kCell[clicked[i]][1]);
+      c.Command("move " + at);
+      c.Command("click " + at);
+      return "";
+    });
+    std::vector<int> game(clients.size());
+    OnAll([&](std::size_t i, ClientProcess& c) -> std::string {
+      // The time-out is 30 s of the game's clock; a refused member waits for it too.
+      for (int waited = 0; waited < 60000; waited += 200) {
+        game[i] = std::atoi(c.Command("probe game").c_str());
+        if (game[i] >= 1 && game[i] <= 4) return "";
+        Pause(200);
+      }
+      return "game is " + std::to_string(game[i]);
+    });
+    for (std::size_t i = 0; i < clients.size(); ++i) {
+      const std::size_t first = i < 4 ? 0 : 4;
+      bool heldByOther = false;
+      for (std::size_t j = first; j < first + 4; ++j) {
+        if (j == i) continue;
+        EXPECT_NE(game[j], game[i]) << members[i].id << " and " << members[j].id;
+        heldByOther |= game[j] == clicked[i];
+      }
+      if (clicked[i] != 0 && game[i] != clicked[i]) {
+        EXPECT_TRUE(heldByOther) << members[i].id;
+      }
+    }
+  }
+
   tools::LocalGameServer server;
   std::vector<Member> members;
   std::vector<std::unique_ptr<ClientProcess>> clients;
@@ -159,6 +181,9 @@ TEST_F(ShowProgram, EightMembersPlayAFourByFourShow) {
   Welcome();
   AllProbe("screenmode", "28", 60000);
   EyeContact();
+  // The stages between the self-introduction and the chat time, which leads into the couple-game
+  // choice (mode 30), are not built yet; CoupleGameChoice() follows them here once they are.
 }
 
 }  // namespace
+
