@@ -163,11 +163,7 @@ void CMainGameMode::RunSingleGame(bool duringQuiz) {
   if (!duringQuiz) g_Log.WriteIfChanged("Starting ID_SCREENMODE_Alone_Couple");
   if (PI->AloneGameCreated == 0) {
     if (duringQuiz) g_Log.Write("SelectGame - New Direct Input -start");
-    g_pDirectInput = new CDirectInput;
-    g_pDirectInput->SetAcquire(1, 1, 0);
-    g_pDirectInput->Init(g_hInstance, g_hWnd, 1);
-    g_pDirectInput->SetBounds(0, 0, 800, 600);
-    g_pDirectInput->SetMousePos(400, 400);
+    g_pDirectInput = NewGameInput(g_hInstance, g_hWnd);
     g_pOctopusSingle = new COctopusSingle;
     PI->AloneGameCreated = 1;
   }

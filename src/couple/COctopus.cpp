@@ -122,32 +122,13 @@ void COctopus::DeleteResource() {
 void COctopus::Main() {
   switch (StateWord(m_iMySide)) {
     case OCT_INTRO:
-      DrawBackground(0);
-      DrawFrame();
-      DrawStartImage();
-      if (PhaseOver(kIntro)) {
-        SetBothStates(OCT_STARTMENT);
-        platform::SeedRandom(timeGetTime());
-        SetSeatNumberOffsets("문어잡기: 나의 번호:%d, 상대방 번호 %d", true);
-        g_Log.Write("문어잡기 current_state && current_state2 = OCT_STARTMENT로 전환");
-      }
+      Intro("문어잡기: 나의 번호:%d, 상대방 번호 %d", "문어잡기 current_state && current_state2 = OCT_STARTMENT로 전환");
       break;
     case OCT_STARTMENT:
-      DrawBackground(0);
-      DrawFrame();
-      if (StartPhaseOver(m_pSound[0], kStart)) {
-        m_iMySide = g_iMySex - 1;
-        m_dwCurrentTick = m_dwPreviousTick = timeGetTime();
-        if (g_pCoupleGameClock) g_pCoupleGameClock->Draw(0, 0, 0, 0, 0);
-        SetBothStates(OCT_DELAY);
-        g_Log.Write("문어잡기 current_state && current_state2 = OCT_DELAY로 전환");
-      }
+      Start("문어잡기 current_state && current_state2 = OCT_DELAY로 전환");
       break;
     case OCT_RESULT:
-      DrawBackground(0);
-      DrawFrame();
-      DrawResultBoard();
-      if (PhaseOver(kResult)) {
+      if (EndBoard()) {
         if (DP) DP->SendCoupleGameResult(MyScore(), CoupleTotal());
         SCREENMODE = ID_SCREENMODE_COUPLEGAME_RESULT;
         g_Log.Write("문어잡기 SCREENMODE=ID_SCREENMODE_COUPLEGAME_RESULT로 전환");
@@ -161,6 +142,37 @@ void COctopus::Main() {
       break;
   }
   DrawTopBar();
+}
+
+bool COctopus::Intro(const char* seatLog, const char* log) {
+  DrawBackground(0);
+  DrawFrame();
+  DrawStartImage();
+  if (!PhaseOver(kIntro)) return false;
+  SetBothStates(OCT_STARTMENT);
+  platform::SeedRandom(timeGetTime());
+  SetSeatNumberOffsets(seatLog, true);
+  g_Log.Write("%s", log);
+  return true;
+}
+
+bool COctopus::Start(const char* log) {
+  DrawBackground(0);
+  DrawFrame();
+  if (!StartPhaseOver(m_pSound[0], kStart)) return false;
+  m_iMySide = g_iMySex - 1;
+  m_dwCurrentTick = m_dwPreviousTick = timeGetTime();
+  if (g_pCoupleGameClock) g_pCoupleGameClock->Draw(0, 0, 0, 0, 0);
+  SetBothStates(OCT_DELAY);
+  g_Log.Write("%s", log);
+  return true;
+}
+
+bool COctopus::EndBoard() {
+  DrawBackground(0);
+  DrawFrame();
+  DrawResultBoard();
+  return PhaseOver(kResult);
 }
 
 void COctopus::UpdateMan() {

@@ -89,6 +89,12 @@ class COctopus : public CoupleGameFrame {
   void FreeOctopusResource();
   int& StateWord(int side) { return side == 1 ? current_state2 : current_state; }
   void SetBothStates(int state) { current_state = current_state2 = state; }
+  // The frame phases both octopus games run: each draws its frame and answers true on the frame
+  // its phase ends; the intro and the start then set both state words for the next phase and
+  // log `log`.
+  bool Intro(const char* seatLog, const char* log);
+  bool Start(const char* log);
+  bool EndBoard();
   // The shown board picture; `blink` lets it alternate every 180 ms.
   void DrawBackground(int blink);
   // One play frame of a side; true when the play time is over.

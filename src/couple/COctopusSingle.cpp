@@ -1,17 +1,10 @@
 #include "couple/COctopusSingle.h"
 
-#include "core/CCoupleGameClock.h"
 #include "core/CLog.h"
 #include "core/Globals.h"
 #include "meeting/EyeView.h"
 #include "net/CDirectPlay4.h"
-#include "platform/Clock.h"
-#include "platform/Random.h"
 #include "platform/Window.h"
-
-namespace {
-constexpr DWORD kIntro = 8000, kStart = 5000, kResult = 5000;
-}
 
 COctopusSingle::COctopusSingle() : COctopus(Quiet{}) {
   InitializeValue();
@@ -44,31 +37,11 @@ int COctopusSingle::Main(DWORD limitMs) {
   int over = 0;
   if (current_state == OCT_INTRO || current_state2 == OCT_INTRO) {
     if (g_pEyeView) g_pEyeView->SetMode(0);
-    DrawBackground(0);
-    DrawFrame();
-    DrawStartImage();
-    if (PhaseOver(kIntro)) {
-      SetBothStates(OCT_STARTMENT);
-      platform::SeedRandom(timeGetTime());
-      SetSeatNumberOffsets("문어잡기 싱글: 나의 번호:%d, 상대방 번호 %d", true);
-      g_Log.Write("문어잡기 싱글 current_state=OCT_STARTMENT로 전환");
-    }
+    Intro("문어잡기 싱글: 나의 번호:%d, 상대방 번호 %d", "문어잡기 싱글 current_state=OCT_STARTMENT로 전환");
   } else if (current_state == OCT_STARTMENT || current_state2 == OCT_STARTMENT) {
-    DrawBackground(0);
-    DrawFrame();
-    if (StartPhaseOver(m_pSound[0], kStart)) {
-      m_iMySide = g_iMySex - 1;
-      m_dwCurrentTick = m_dwPreviousTick = timeGetTime();
-      if (g_pCoupleGameClock) g_pCoupleGameClock->Draw(0, 0, 0, 0, 0);
-      SetBothStates(OCT_DELAY);
-      ShowCursor(TRUE);
-      g_Log.Write("문어잡기 싱글 current_state=OCT_DELAY로 전환");
-    }
+    if (Start("문어잡기 싱글 current_state=OCT_DELAY로 전환")) ShowCursor(TRUE);
   } else if (current_state == OCT_RESULT || current_state2 == OCT_RESULT) {
-    DrawBackground(0);
-    DrawFrame();
-    DrawResultBoard();
-    if (PhaseOver(kResult)) {
+    if (EndBoard()) {
       // Only a player without a couple game reports: his score is his couple's total too.
       if (SCREENMODE == ID_SCREENMODE_Alone_Couple && DP) DP->SendCoupleGameResult(MyScore(), MyScore());
       ShowCursor(FALSE);

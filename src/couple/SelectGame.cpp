@@ -351,11 +351,7 @@ void SelectGame::LoadSelectedGameResource(int game) {
   }
   g_Log.Write("SelectGame - New Direct Input -start");
   delete g_pDirectInput;
-  g_pDirectInput = new CDirectInput;
-  g_pDirectInput->SetAcquire(1, 1, 0);
-  g_pDirectInput->Init(g_hInstance, g_hWnd, 1);
-  g_pDirectInput->SetBounds(0, 0, 800, 600);
-  g_pDirectInput->SetMousePos(400, 400);
+  g_pDirectInput = NewGameInput(g_hInstance, g_hWnd);
   g_Log.Write("SelectGame - LoadSelectedGameResource -end");
 }
 

@@ -224,3 +224,12 @@ void CDirectInput::BuildKeyTable() {
   std::memset(m_dwScanToKey, 0, sizeof m_dwScanToKey);
   for (const ScanKey& e : kScanKeys) m_dwScanToKey[e.scan] = e.key;
 }
+
+CDirectInput* NewGameInput(HINSTANCE instance, HWND window) {
+  CDirectInput* input = new CDirectInput;
+  input->SetAcquire(1, 1, 0);
+  input->Init(instance, window, 1);
+  input->SetBounds(0, 0, 800, 600);
+  input->SetMousePos(400, 400);
+  return input;
+}

@@ -124,3 +124,7 @@ class CDirectInput {
   void StepKeyState(WORD code, BOOL down);
   void BuildKeyTable();
 };
+
+// The input of a couple game or of the single game as their callers make it: both devices
+// acquired, the mouse exclusive, the cursor kept on the screen and placed at (400, 400).
+CDirectInput* NewGameInput(HINSTANCE instance, HWND window);

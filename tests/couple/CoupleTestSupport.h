@@ -132,11 +132,7 @@ class CoupleTest : public ::testing::Test {
   // The game input as a couple game makes it.
   static void MakeGameInput() {
     delete g_pDirectInput;
-    g_pDirectInput = new CDirectInput;
-    g_pDirectInput->SetAcquire(1, 1, 0);
-    g_pDirectInput->Init(g_hInstance, g_hWnd, 1);
-    g_pDirectInput->SetBounds(0, 0, 800, 600);
-    g_pDirectInput->SetMousePos(400, 400);
+    g_pDirectInput = NewGameInput(g_hInstance, g_hWnd);
   }
   // Moves the game's cursor to (x, y) at its next update.
   static void AimAt(int x, int y) {

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -34,24 +33,8 @@ constexpr int kBodyX = 80, kBodyY = 150;
 // Cells of the choice panel.
 constexpr int kCdCell[2] = {276, 275}, kOctopusCell[2] = {276, 397};
 
-class OctopusProgram : public ::testing::Test {
+class OctopusProgram : public ProgramTest {
  protected:
-  void SetUp() override { ASSERT_TRUE(server.Start(0)); }
-  void TearDown() override {
-    for (auto& c : clients) c->Command("quit");
-    for (auto& c : clients) c->Wait(15000);
-    server.Stop();
-  }
-
-  // Runs `step` on the clients at once; each answers "" or what went wrong.
-  void OnEach(const std::vector<std::function<std::string()>>& steps) {
-    std::vector<std::string> failures(steps.size());
-    std::vector<std::thread> threads;
-    for (std::size_t i = 0; i < steps.size(); ++i) threads.emplace_back([&, i] { failures[i] = steps[i](); });
-    for (std::thread& t : threads) t.join();
-    for (std::size_t i = 0; i < steps.size(); ++i) EXPECT_EQ(failures[i], "") << members[i].id;
-  }
-
   // Clicks the cell once the panel shows, until the client holds `game`.
   static std::string Choose(ClientProcess& c, const int cell[2], const std::string& game) {
     const Picture panel = Load("Images/CoupleSelect/SelPanel.pic");
@@ -102,10 +85,6 @@ class OctopusProgram : public ::testing::Test {
     }
     return tries;
   }
-
-  tools::LocalGameServer server;
-  std::vector<Member> members;
-  std::vector<std::unique_ptr<ClientProcess>> clients;
 };
 
 TEST_F(OctopusProgram, ACoupleHammersAgainstEachOtherAndAManPlaysAlone) {
@@ -124,8 +103,9 @@ TEST_F(OctopusProgram, ACoupleHammersAgainstEachOtherAndAManPlaysAlone) {
   for (auto& c : clients) ASSERT_TRUE(c->WaitProbe("screenmode", "31", 20000)) << c->Command("probe screenmode");
 
   // The couple holds the octopus game; the other man the CD game, which no woman holds.
-  OnEach({[&] { return Choose(man, kOctopusCell, "3"); }, [&] { return Choose(woman, kOctopusCell, "3"); },
-          [&] { return Choose(alone, kCdCell, "1"); }});
+  OnAll([](std::size_t i, ClientProcess& c) {
+    return i == 2 ? Choose(c, kCdCell, "1") : Choose(c, kOctopusCell, "3");
+  });
   if (HasFailure()) return;
   ASSERT_TRUE(man.WaitProbe("screenmode", "52", 120000)) << man.Command("probe screenmode");
   ASSERT_TRUE(woman.WaitProbe("screenmode", "52", 20000)) << woman.Command("probe screenmode");

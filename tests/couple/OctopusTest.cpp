@@ -1,15 +1,16 @@
 // The octopus game: the board's geometry, a hit mirrored to the partner as the partner's
 // messages are mirrored here (and a stranger's ignored), and the woman's side from the start.
-#include <cstring>
 #include <functional>
 
-#include "../peer/PeerTestUtil.h"
+#include "../peermsgs/PeerMsgsTestUtil.h"
 #include "CoupleTestSupport.h"
 
 namespace {
 
 using coupletest::CoupleTest;
 using coupletest::PumpReal;
+using peermsgs::I32;
+using peermsgs::Message;
 using peertest::Node;
 
 constexpr const char* kOctopusSheet = "Images\\CoupleSelect\\Octopus\\OctOctopus.pic";
@@ -36,23 +37,6 @@ void Frame() {
 }
 
 void Press(bool down) { platform::GameInputMouseButton(0, down); }
-
-std::int32_t I32(const std::vector<BYTE>& m, std::size_t at) {
-  std::int32_t v = 0;
-  if (m.size() >= at + 4) std::memcpy(&v, m.data() + at, 4);
-  return v;
-}
-
-std::vector<BYTE> Message(DWORD type, std::initializer_list<std::int32_t> values) {
-  std::vector<BYTE> m(PeerMessageSize(type), 0);
-  std::memcpy(m.data(), &type, 4);
-  std::size_t at = 4;
-  for (std::int32_t v : values) {
-    std::memcpy(m.data() + at, &v, 4);
-    at += 4;
-  }
-  return m;
-}
 
 TEST(OctopusBoard, HammersHitTheirHolesAndOctopusesComeUpInTheirHalf) {
   struct Row {

@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -237,5 +238,30 @@ inline bool RoomShows(ClientProcess& c, const std::vector<std::string>& ids, int
   }
   return false;
 }
+
+// The local server and one client process per member.
+class ProgramTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(server.Start(0)); }
+  void TearDown() override {
+    for (auto& c : clients) c->Command("quit");
+    for (auto& c : clients) c->Wait(15000);
+    server.Stop();
+  }
+
+  // Runs `step` on every client at once; each answers "" or what went wrong.
+  void OnAll(const std::function<std::string(std::size_t, ClientProcess&)>& step) {
+    std::vector<std::string> failures(clients.size());
+    std::vector<std::thread> threads;
+    for (std::size_t i = 0; i < clients.size(); ++i)
+      threads.emplace_back([&, i] { failures[i] = step(i, *clients[i]); });
+    for (std::thread& t : threads) t.join();
+    for (std::size_t i = 0; i < clients.size(); ++i) EXPECT_EQ(failures[i], "") << members[i].id;
+  }
+
+  tools::LocalGameServer server;
+  std::vector<Member> members;
+  std::vector<std::unique_ptr<ClientProcess>> clients;
+};
 
 }  // namespace roomdriver

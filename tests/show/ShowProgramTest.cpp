@@ -37,15 +37,8 @@ std::vector<std::string> Split(const std::string& text, char by) {
   return out;
 }
 
-class ShowProgram : public ::testing::Test {
+class ShowProgram : public ProgramTest {
  protected:
-  void SetUp() override { ASSERT_TRUE(server.Start(0)); }
-  void TearDown() override {
-    for (auto& c : clients) c->Command("quit");
-    for (auto& c : clients) c->Wait(15000);
-    server.Stop();
-  }
-
   // Eight members (men 1-4 on clients 0-3, women 1-4 on 4-7) in the lobby, then in one room whose
   // master starts the show.
   void GatherAndStart() {
@@ -66,16 +59,6 @@ class ShowProgram : public ::testing::Test {
     ASSERT_TRUE(RoomShows(*clients[0], ids, 20000));
     ASSERT_TRUE(WaitControl(*clients[0], kGameStart, [](const Control& k) { return k.enabled; }, 20000));
     ASSERT_EQ(clients[0]->Command("click-control " + std::to_string(kGameStart)), "ok");
-  }
-
-  // Runs `step` on every client at once; each answers "" or what went wrong.
-  void OnAll(const std::function<std::string(std::size_t, ClientProcess&)>& step) {
-    std::vector<std::string> failures(clients.size());
-    std::vector<std::thread> threads;
-    for (std::size_t i = 0; i < clients.size(); ++i)
-      threads.emplace_back([&, i] { failures[i] = step(i, *clients[i]); });
-    for (std::thread& t : threads) t.join();
-    for (std::size_t i = 0; i < clients.size(); ++i) EXPECT_EQ(failures[i], "") << members[i].id;
   }
 
   // Every client's probe answers `value` within `timeoutMs`.
@@ -169,10 +152,6 @@ class ShowProgram : public ::testing::Test {
       }
     }
   }
-
-  tools::LocalGameServer server;
-  std::vector<Member> members;
-  std::vector<std::unique_ptr<ClientProcess>> clients;
 };
 
 TEST_F(ShowProgram, EightMembersPlayAFourByFourShow) {
