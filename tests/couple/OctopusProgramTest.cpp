@@ -130,16 +130,26 @@ TEST_F(OctopusProgram, ACoupleHammersAgainstEachOtherAndAManPlaysAlone) {
   EXPECT_EQ(manTotal - manScore, womanScore);
   EXPECT_EQ(womanTotal - womanScore, manScore);
 
-  // The man alone passes his barrier with the others; he scored nothing (no hammer of his fell).
-  ASSERT_TRUE(alone.WaitProbe("screenmode", "88", 90000)) << alone.Command("probe screenmode");
+  // All pass the barrier after the games together, the man alone by the single game's way; he
+  // scored nothing (no hammer of his fell).
+  for (auto& c : clients) EXPECT_TRUE(c->WaitProbe("screenmode", "36", 150000)) << c->Command("probe screenmode");
   EXPECT_EQ(alone.Command("probe gamescore"), "0 0");
-  for (auto& c : clients) EXPECT_TRUE(c->WaitProbe("screenmode", "36", 60000)) << c->Command("probe screenmode");
 
   // Both of the couple ranked the room alike: their couple, the man alone (paired with nobody),
   // and the two empty men's seats.
   const std::string couple = std::to_string(manScore + womanScore);
   EXPECT_EQ(man.Command("probe gameresult"), "0:" + couple + " 1:0 2:0 3:0");
   EXPECT_EQ(woman.Command("probe gameresult"), "0:" + couple + " 1:0 2:0 3:0");
+
+  // Their logs, whole once they have quit.
+  for (auto& c : clients) c->Command("quit");
+  for (auto& c : clients) c->Wait(15000);
+  for (const char* line : {"Starting ID_SCREENMODE_COUPLEGAME_RESULT", "Starting ID_SCREENMODE_DELETE"}) {
+    EXPECT_NE(man.LogText().find(line), std::string::npos) << line;
+    EXPECT_NE(woman.LogText().find(line), std::string::npos) << line;
+  }
+  EXPECT_NE(alone.LogText().find("Starting ID_SCREENMODE_ALONE_COUPLE_DELETE"), std::string::npos);
+  EXPECT_NE(alone.LogText().find("11번 동기화 완료"), std::string::npos);
 }
 
 }  // namespace
