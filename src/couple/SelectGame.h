@@ -38,7 +38,7 @@ class SelectGame {
   bool IsGameTaken(int slot, int game);
 
   CBitmap* m_pPanel = nullptr;    // "Images\CoupleSelect\SelPanel.pic", 346x519
-  CBitmap* m_pChoice = nullptr;   // "Images\CoupleSelect\SelChoice.pic": 120x106 looks, see kLookRow
+  CBitmap* m_pChoice = nullptr;   // "Images\CoupleSelect\SelChoice.pic": 120x106 looks, unavailable and hovered
   CBitmap* m_pZoom[4] = {};       // "Images\CoupleSelect\SelZoom0.pic" to "SelZoom3.pic", 800x600
   CWavePrimary* m_pSelectSound = nullptr;  // "Sounds\CoupleSelect\Select2.wav"
   // The 30-second count has begun; the time-out request has gone out.
