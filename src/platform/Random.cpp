@@ -4,18 +4,15 @@
 
 namespace platform {
 namespace {
-
 std::atomic<unsigned> g_state{1};
-
-}  // namespace
+}
 
 void SeedRandom(unsigned seed) { g_state.store(seed); }
 
 int Random() {
-  unsigned next = 0;
-  unsigned current = g_state.load();
-  do next = current * 214013u + 2531011u;
-  while (!g_state.compare_exchange_weak(current, next));
+  // A linear congruential step, as the C library's generator is commonly built.
+  unsigned next = g_state.load() * 214013u + 2531011u;
+  g_state.store(next);
   return static_cast<int>((next >> 16) & 0x7FFF);
 }
 
