@@ -507,14 +507,10 @@ void MentalTest::LeaveAsLoser() {
     }
     return;
   }
+  // Only this screen's own pictures go; the show's batches stay for the next meeting.
   DeleteResource();
-  g_pMainGameMode->InitializeAllClassValue();
-  g_pMainGameMode->LoadClassResource1();
-  g_pMainGameMode->LoadClassResource2();
-  delete DP;
-  DP = nullptr;
+  g_pMainGameMode->BackToLobby();
   g_pMainGameMode->UnLoadLoserResource();
-  SCREENMODE = ID_SCREENMODE_LOBBY;
 }
 
 void MentalTest::Main() {
