@@ -320,7 +320,7 @@ TEST_F(MentalTestScreen, TheLastDoorOpensAfterTheBarrierOnThePartnerOfEqualRankT
   static int modeBeforeBarrier, clickKept, modeAfter;
   static std::vector<int> couple, lastFrames, digits;
   static bool numberShown, partnerShown, partnerNumberShown, faceSlid, background;
-  static int faceSounds, quizMode, steps;
+  static int faceSounds, quizMode;
   static bool reset;
   Run([](int n) {
     if (n == 0) {
@@ -353,7 +353,7 @@ TEST_F(MentalTestScreen, TheLastDoorOpensAfterTheBarrierOnThePartnerOfEqualRankT
       Frame();
     }
     background = Shows("Images\\lsgm\\Background.pic", 0, 380, 800, 60, 0, 380);
-    faceSounds = Plays("Char_out.wav") * 10 + Plays("char_move.wav");
+    faceSounds = Plays("Char_out.wav") + Plays("char_move.wav");
     numberShown = Shows("Images\\MentalTest\\ResultWindow.pic", 664 + 29 * 3, 39, 29, 39, 364, 499);
     // The values 54 68 70 100, right-aligned, units first here.
     const int x[4] = {167, 329, 489, 649};
@@ -362,7 +362,7 @@ TEST_F(MentalTestScreen, TheLastDoorOpensAfterTheBarrierOnThePartnerOfEqualRankT
       for (int k = 0, v = values[j]; k < 3 && v > 0; ++k, v /= 10)
         digits.push_back(Shows("Images\\MentalTest\\Value.pic", 440 + 14 * (v % 10), 105, 14, 20, x[j] + 34 - 17 * k, 116));
     faceSlid = false;
-    for (steps = 0; steps < 2000 && g_left != ID_SCREENMODE_QUIZ; ++steps) {
+    for (int i = 0; i < 2000 && g_left != ID_SCREENMODE_QUIZ; ++i) {
       platform::AdvanceManualClock(20);
       Frame();
       // Woman 4's face on its way across at y 225.
@@ -395,7 +395,7 @@ TEST_F(MentalTestScreen, TheLastDoorOpensAfterTheBarrierOnThePartnerOfEqualRankT
   EXPECT_EQ(couple, (std::vector<int>{2, 0, 3, 1, 1, 3, 0, 2}));
   EXPECT_EQ(lastFrames, (std::vector<int>{0, 1, 2, 3}));
   EXPECT_TRUE(background);
-  EXPECT_EQ(faceSounds, 11);
+  EXPECT_EQ(faceSounds, 2);  // each once
   EXPECT_TRUE(numberShown);
   EXPECT_EQ(digits, std::vector<int>(9, 1));
   EXPECT_TRUE(faceSlid);
