@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <iterator>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -233,6 +235,103 @@ TEST(Figures, EveryGarmentFitsTheOverlayTheDressingRoomLaysItIn) {
       EXPECT_GT(inside, 200);
       EXPECT_EQ(outside, 0);
     }
+  }
+}
+
+// --- the data set's own recipes ---
+
+std::map<std::string, tools::PictureRecipe> g_recipes;
+
+const tools::PictureRecipe& Recipe(const std::string& file, const std::string& output) {
+  if (!g_recipes.count(output)) {
+    std::ifstream in(std::string(TELLURIVAN_SOURCE_DIR) + "/data/" + file);
+    std::stringstream text;
+    text << in.rdbuf();
+    std::vector<tools::PictureRecipe> out;
+    std::vector<std::string> errors;
+    EXPECT_TRUE(tools::ParsePictureRecipes(text.str(), file, out, errors));
+    for (auto& r : out) g_recipes[r.output] = std::move(r);
+  }
+  EXPECT_TRUE(g_recipes.count(output)) << output;
+  return g_recipes[output];
+}
+
+Picture Rendered(const std::string& file, const std::string& output) {
+  Picture p;
+  const tools::PictureRecipe& r = Recipe(file, output);
+  std::string err;
+  EXPECT_TRUE(tools::RenderPicture(r, p.rgb, err)) << err;
+  p.width = r.width;
+  p.height = r.height;
+  return p;
+}
+
+// `over` laid on `under` at (x, y) with the blue colour key.
+void Lay(Picture& under, const Picture& over, int x, int y) {
+  for (int sy = 0; sy < over.height; ++sy)
+    for (int sx = 0; sx < over.width; ++sx) {
+      const Rgb c = over.At(sx, sy);
+      if (c == tools::kBlueKey) continue;
+      const std::size_t i = (static_cast<std::size_t>(y + sy) * under.width + x + sx) * 3;
+      under.rgb[i] = c.r, under.rgb[i + 1] = c.g, under.rgb[i + 2] = c.b;
+    }
+}
+
+TEST(Figures, TheDressingRoomAndTheCardShowOneDressedAvatar) {
+  // The room's or the card's picture with the face and the overlays laid where the game lays
+  // them is the avatar figure drawn whole over the same picture.
+  const struct {
+    const char* file;
+    const char* back;
+    int sex, face, top, bottom, suit, shoes;
+  } cases[] = {
+      {"Images/Dressingroom/Dressingroom.pics", "Images/Dressingroom/manDressingroom.pic", 1, 9, 4, 6, 0, 5},
+      {"Images/Dressingroom/Dressingroom.pics", "Images/Dressingroom/WomanDressingroom.pic", 2, 4, 0, 0, 3, 5},
+      {"Images/Profile/Profile.pics", "Images/Profile/ManProfile.pic", 1, 2, 0, 0, 2, 6},
+      {"Images/Profile/Profile.pics", "Images/Profile/WomanProfile.pic", 2, 10, 8, 8, 0, 6},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.back);
+    const bool man = c.sex == 1;
+    const std::string sexDir = man ? "man" : "woman", p = man ? "m" : "w";
+    Picture laid = Rendered(c.file, c.back);
+    const std::string face = std::to_string(c.face);
+    Lay(laid, Rendered("Images/Dressingroom/Dressingroom.pics", std::string("Images/Face/") + (man ? "Man" : "Woman") + "/Face" + face + "/Clothes" + face + ".pic"),
+        man ? 89 : 84, man ? 138 : 145);
+    auto overlay = [&](const std::string& folder, const std::string& name, int n, int x, int y) {
+      const std::string k = std::to_string(n);
+      Lay(laid, Rendered("Images/Clothes/Clothes.pics", "Images/Clothes/" + sexDir + "/" + folder + "/" + name + k + "/" + p + (name == "shirt" ? "Shirt" : name) + k + ".pic"), x, y);
+    };
+    overlay("shoes", "shoes", c.shoes, man ? 99 : 97, man ? 499 : 397);
+    if (c.suit) {
+      overlay("combi", "combi", c.suit, man ? 59 : 67, man ? 199 : 215);
+    } else {
+      overlay("pent", "pent", c.bottom, man ? 82 : 79, man ? 305 : 300);
+      overlay("Shirt", "shirt", c.top, 33, man ? 201 : 215);
+    }
+    tools::PictureRecipe whole = Recipe(c.file, c.back);
+    whole.draws.clear();
+    std::string recipe = "[a.pic]\nsize 1 1\ndraw avatar 33 134 200 440 sex=" + std::to_string(c.sex) + " face=" + face +
+                         " top=" + std::to_string(c.top) + " bottom=" + std::to_string(c.bottom) +
+                         " suit=" + std::to_string(c.suit) + " shoes=" + std::to_string(c.shoes) + "\n";
+    std::vector<tools::PictureRecipe> parsed;
+    std::vector<std::string> errors;
+    ASSERT_TRUE(tools::ParsePictureRecipes(recipe, "t.pics", parsed, errors));
+    // The back picture's own drawing lines up to its body, then the whole avatar in its place.
+    for (const tools::DrawOp& op : Recipe(c.file, c.back).draws) {
+      if (op.figure && std::string(op.figure->name) == "body") break;
+      whole.draws.push_back(op);
+    }
+    whole.draws.push_back(parsed[0].draws[0]);
+    Picture drawn;
+    std::string err;
+    ASSERT_TRUE(tools::RenderPicture(whole, drawn.rgb, err)) << err;
+    drawn.width = whole.width;
+    drawn.height = whole.height;
+    int differ = 0;
+    for (int y = 100; y < 600; ++y)
+      for (int x = 0; x < 257; ++x) differ += !(laid.At(x, y) == drawn.At(x, y));
+    EXPECT_EQ(differ, 0);
   }
 }
 
