@@ -135,13 +135,15 @@ void Answer(const int (&answers)[5]) {
 TEST_F(MentalTestScreen, ADoorClickAnswersOneQuestionAndAClickDuringTheOpeningTheNext) {
   static std::vector<int> doorFrames, answersAfterSecondClick, answers;
   static int clickLeft, openSounds, question, missLeft;
-  static bool missedAnswered;
+  static bool missedAnswered, shutSeamless;
   Run([](int n) {
     if (n == 0) {
       Enter(1);
       return true;
     }
     Frame();  // loads and shows the first question
+    // The shut doors of the opening pictures are those of the room, so no seam shows.
+    shutSeamless = Shows("Images\\MentalTest\\doors.pic", 0, 0, 340, 371, 230, 168);
     platform::ClearRecordedAudio();
     Click(400, 300);  // between the doors
     Frame();
@@ -165,6 +167,7 @@ TEST_F(MentalTestScreen, ADoorClickAnswersOneQuestionAndAClickDuringTheOpeningTh
     answers.assign(g_pMentalTest->m_iMyAnswer, g_pMentalTest->m_iMyAnswer + 5);
     return false;
   });
+  EXPECT_TRUE(shutSeamless);
   EXPECT_FALSE(missedAnswered);
   EXPECT_EQ(missLeft, 400);  // not the doors' click: left for others
   EXPECT_EQ(clickLeft, 0);
