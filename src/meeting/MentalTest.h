@@ -101,8 +101,8 @@ class MentalTest {
   bool m_bLoserShown = false;
 
  private:
-  // Advances `frame` one step when more than `period` ms have passed since `last`; the first
-  // call only starts the clock.
+  // True, taking the step, when more than `period` ms have passed since the last step; the
+  // first call only starts the clock.
   static bool StepDue(DWORD& last, bool& started, DWORD period);
   bool OpenDoor(std::int32_t& frame, const int (&frames)[4]);
   void LeaveAsLoser();
