@@ -152,7 +152,7 @@ TEST_F(ClientRun, DispatcherModeTable) {
       {ID_SCREENMODE_COUPLEGAMESELECT_READY, "Starting ID_SCREENMODE_COUPLEGAMESELECT_READY",
        ID_SCREENMODE_COUPLEGAMESELECT},
       {ID_SCREENMODE_DELETE, "Starting ID_SCREENMODE_DELETE", ID_SCREENMODE_LASTMENT},
-      // The MC's closing lines take their time (tests/show).
+      // The MC's last lines stand their time before the final result.
       {ID_SCREENMODE_LASTRESULT_MC, "Starting ID_SCREENMODE_LASTRESULT_MC", ID_SCREENMODE_LASTRESULT_MC},
       {ID_SCREENMODE_ALONE_COUPLE_DELETE, "Starting ID_SCREENMODE_ALONE_COUPLE_DELETE", ID_SCREENMODE_LASTMENT},
       // The single game runs for the time its mode gives it (tests/couple).

@@ -3,6 +3,7 @@
 // their input sent through the automation sockets.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -34,6 +35,46 @@ std::vector<std::string> Split(const std::string& text, char by) {
   std::istringstream in(text);
   while (std::getline(in, part, by)) out.push_back(part);
   if (!text.empty() && text.back() == by) out.push_back("");
+  return out;
+}
+
+// The test partners the rules give for eight rows of answers (1 O, 2 X), as the probe "pairing"
+// writes them: each player's score against the four of the other sex is the sum of the weights
+// of his answer and theirs to the paired question; the best score ranks each sex (ties to the
+// lower slot); equal ranks pair.
+std::string PairingOf(const int answers[8][5]) {
+  struct Rule {
+    int otherQuestion;
+    int weight[2][2];  // [own answer - 1][other answer - 1]
+  };
+  static const Rule men[5] = {{4, {{12, 8}, {10, 20}}}, {3, {{20, 10}, {16, 10}}}, {1, {{20, 12}, {16, 16}}},
+                              {2, {{20, 10}, {10, 16}}}, {5, {{20, 0}, {8, 12}}}};
+  static const Rule women[5] = {{3, {{16, 10}, {12, 4}}}, {4, {{20, 10}, {4, 4}}}, {2, {{16, 10}, {20, 4}}},
+                                {1, {{20, 4}, {12, 16}}}, {5, {{16, 4}, {4, 20}}}};
+  int best[8] = {};
+  for (int p = 0; p < 8; ++p)
+    for (int j = 0; j < 4; ++j) {
+      const int other = p < 4 ? 4 + j : j;
+      int score = 0;
+      for (int q = 0; q < 5; ++q) {
+        const Rule& r = (p < 4 ? men : women)[q];
+        score += r.weight[answers[p][q] - 1][answers[other][r.otherQuestion - 1] - 1];
+      }
+      best[p] = std::max(best[p], score);
+    }
+  int rank[8] = {};
+  for (int p = 0; p < 8; ++p)
+    for (int o = p < 4 ? 0 : 4; o < (p < 4 ? 4 : 8); ++o)
+      if (best[o] > best[p] || (best[o] == best[p] && o < p)) ++rank[p];
+  int partner[8] = {};
+  for (int m = 0; m < 4; ++m)
+    for (int w = 4; w < 8; ++w)
+      if (rank[m] == rank[w]) {
+        partner[m] = w - 4;
+        partner[w] = m;
+      }
+  std::string out;
+  for (int s = 0; s < 8; ++s) out += (s ? " " : "") + std::to_string(partner[s]);
   return out;
 }
 
@@ -108,6 +149,29 @@ class ShowProgram : public ProgramTest {
     AllProbe("gaze", "0 2 2 3 0 1 1 3", 15000);
   }
 
+  // The psychological test: each member walks through doors of his own choosing; every client
+  // pairs the room as the rules give it from those answers and goes on to the speed quiz.
+  void PsychologicalTest() {
+    static const int kAnswers[8][5] = {{1, 2, 1, 2, 1}, {2, 2, 1, 1, 2}, {1, 1, 2, 2, 1}, {2, 1, 2, 1, 2},
+                                       {1, 1, 1, 2, 2}, {2, 1, 2, 1, 1}, {1, 2, 2, 2, 1}, {2, 2, 1, 1, 1}};
+    OnAll([&](std::size_t i, ClientProcess& c) -> std::string {
+      // Each question waits ten seconds of game time for its click, so each client starts as
+      // soon as it shows the test.
+      if (!c.WaitProbe("screenmode", "68", 120000)) return "no test: mode " + c.Command("probe screenmode");
+      for (int q = 0; q < 5; ++q) {
+        const std::string at = kAnswers[i][q] == 1 ? "306 340" : "492 340";  // the O door, the X door
+        c.Command("move " + at);
+        c.Command("click " + at);
+        Pause(500);  // the door opens; the next question shows
+      }
+      c.Command("click 398 430");  // the last door, opened once all have answered
+      if (i == 0) c.Command("capture " + ::testing::TempDir() + "show-mental.png");
+      return "";
+    });
+    AllProbe("screenmode", "34", 60000);
+    AllProbe("pairing", PairingOf(kAnswers), 5000);
+  }
+
   // The couple-game choice after the chat time: men 1-3 and women 1-3 each click a game, two of
   // each sex the same one; the fourth of each waits for the time-out. Every member ends with a
   // game of his own among his sex, and one who clicked holds what he clicked unless a member of
@@ -160,8 +224,8 @@ TEST_F(ShowProgram, EightMembersPlayAFourByFourShow) {
   Welcome();
   AllProbe("screenmode", "28", 60000);
   EyeContact();
-  // The stages between the self-introduction and the chat time, which leads into the couple-game
-  // choice (mode 30), are not built yet; CoupleGameChoice() follows them here once they are.
+  // PsychologicalTest() follows the self-introduction and the first-impression result (modes 28
+  // and 64), which do not lead on to the test yet; CoupleGameChoice() follows the chat time.
 }
 
 }  // namespace

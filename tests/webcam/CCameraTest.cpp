@@ -28,7 +28,7 @@ class CCameraTest : public WebcamTest {
   }
   void TearDown() override {
     if (g_pBoundlessChat) {
-      if (g_pBoundlessChat->pBackSurface2) g_pBoundlessChat->pBackSurface2->Release();
+      // The chat releases its own surface.
       delete g_pBoundlessChat;
       g_pBoundlessChat = nullptr;
     }
