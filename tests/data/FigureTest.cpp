@@ -184,6 +184,13 @@ TEST(Figures, NoFigureHoldsAColourKey) {
   for (int open = 0; open <= 3; ++open)
     for (const char* sign : {"none", "o", "x", "heart"})
       draws.push_back("door 0 20 150 310 open=" + std::to_string(open) + " sign=" + sign + " color=#0000FF");
+  for (int frame = 0; frame <= 4; ++frame)
+    draws.push_back("octopus 0 0 160 184 frame=" + std::to_string(frame) + " color=#0000FF");
+  for (int down : {0, 1})
+    for (int head : {0, 69, 150})
+      draws.push_back("hammer 0 0 151 162 down=" + std::to_string(down) + " head=" + std::to_string(head) + " color=#4775C6");
+  for (const char* emblem : {"cd 0 0 100 100", "ramen 0 0 120 100", "ticket 0 0 140 80 color=#0000FF"})
+    draws.push_back(emblem);
   for (int sex : {1, 2}) {
     const std::string s = "sex=" + std::to_string(sex);
     draws.push_back("body 0 0 200 440 " + s);
@@ -363,6 +370,69 @@ TEST(Figures, ADoorSwingsOpenOntoTheLitRoomWithItsSignOnItsLeaf) {
   EXPECT_EQ(CentreOf(door(0, "none"), sign).count, 0);
   EXPECT_NE(door(0, "x").rgb, door(0, "o").rgb);
   EXPECT_NE(door(0, "heart").rgb, door(0, "o").rgb);
+}
+
+// The octopus game's pieces are read by their cells: each frame and each hammer stays in its own.
+bool InsideOnly(const Picture& p, int x0, int y0, int x1, int y1) {
+  for (int y = 0; y < p.height; ++y)
+    for (int x = 0; x < p.width; ++x)
+      if (!(p.At(x, y) == Rgb{255, 0, 255}) && (x < x0 || x >= x1 || y < y0 || y >= y1)) return false;
+  return true;
+}
+
+TEST(Figures, AnOctopusRisesThenIsHitOrGoneAndAHammerStrikesWhereItsHeadIs) {
+  const Rgb skin{220, 70, 70};
+  int lastHead = 0;
+  for (int frame = 0; frame <= 4; ++frame) {
+    SCOPED_TRACE(frame);
+    // Drawn into a cell of a wider picture: nothing of it leaves the cell.
+    const Picture p = Figure(480, 184, "octopus 160 0 160 184 frame=" + std::to_string(frame));
+    EXPECT_TRUE(InsideOnly(p, 160, 0, 320, 184));
+    const Centre head = CentreOf(p, skin);
+    if (frame <= 2) {
+      // Rising: more of the head each step, its low middle always the head's.
+      EXPECT_GT(head.count, lastHead);
+      EXPECT_TRUE(p.At(160 + 80, 130) == skin);
+      lastHead = head.count;
+    } else {
+      // Hit it is pale, gone it is not there; the middle shows something else.
+      EXPECT_EQ(head.count, 0);
+      EXPECT_FALSE(p.At(160 + 80, 130) == skin);
+    }
+  }
+  EXPECT_NE(Figure(160, 184, "octopus 0 0 160 184 frame=3").rgb, Figure(160, 184, "octopus 0 0 160 184 frame=4").rgb);
+
+  const Rgb blue{70, 110, 220};
+  for (int down : {0, 1})
+    for (int head : {19, 69, 120}) {
+      SCOPED_TRACE(std::to_string(down) + " " + std::to_string(head));
+      const Picture p =
+          Figure(453, 162, "hammer 151 0 151 162 down=" + std::to_string(down) + " head=" + std::to_string(head));
+      EXPECT_TRUE(InsideOnly(p, 151, 0, 302, 162));
+      // The head stands over its point (kept inside the cell), high when raised, low when striking.
+      const Centre c = CentreOf(p, blue);
+      ASSERT_GT(c.count, 0);
+      EXPECT_NEAR(c.x, 151 + std::clamp(head, 36, 115), 12);
+      if (down)
+        EXPECT_GT(c.y, 60);
+      else
+        EXPECT_LT(c.y, 40);
+    }
+}
+
+TEST(Figures, TheGamesEmblemsDifferAndFillTheirBoxes) {
+  std::vector<std::vector<std::uint8_t>> seen;
+  for (const char* emblem : {"cd 10 10 100 100", "ramen 10 10 100 100", "ticket 10 10 100 100"}) {
+    SCOPED_TRACE(emblem);
+    const Picture p = Figure(120, 120, emblem);
+    EXPECT_TRUE(InsideOnly(p, 10, 10, 110, 110));
+    int painted = 0;
+    for (int y = 0; y < p.height; ++y)
+      for (int x = 0; x < p.width; ++x) painted += !(p.At(x, y) == Rgb{255, 0, 255});
+    EXPECT_GT(painted, 2500);
+    for (const auto& other : seen) EXPECT_NE(p.rgb, other);
+    seen.push_back(p.rgb);
+  }
 }
 
 TEST(Figures, DrawingIsDeterministic) {

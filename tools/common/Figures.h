@@ -138,5 +138,10 @@ Figure AvatarFigure();    // AvatarFigure.cpp: body, face and worn garments
 Figure WornFigure();      // AvatarFigure.cpp: one garment as worn by an avatar in the box
 Figure GarmentFigure();   // AvatarFigure.cpp: one garment alone, fitted to the box
 Figure DoorFigure();      // DoorFigure.cpp: a panelled door with a sign, shut or opening in three steps
+Figure OctopusFigure();   // OctopusFigure.cpp: the octopus rising from its hole, hit, or gone
+Figure HammerFigure();    // OctopusFigure.cpp: the toy hammer, raised or striking
+Figure CdFigure();        // CoupleGameFigure.cpp: a compact disc
+Figure RamenFigure();     // CoupleGameFigure.cpp: a bowl of ramen with chopsticks
+Figure TicketFigure();    // CoupleGameFigure.cpp: a subway ticket
 
 }  // namespace tools

@@ -62,6 +62,16 @@
 //   door     open=0|0-3 color=#C87860|#RRGGBB sign=none|o|x|heart
 //            A panelled door filling its doorway box (150:310), hung on its left hinge: shut,
 //            or swung toward the viewer in three steps onto the lit room beyond.
+//   octopus  frame=0|0-4 color=#DC4646|#RRGGBB
+//            The octopus game's octopus in its hole (box 160:184, stretched): frames 0-2 rising
+//            (the point 80,130 of the box is its head in all three), 3 hit, 4 gone with a splash.
+//   hammer   down=0|1 head=69|0-150 color=#466EDC|#RRGGBB
+//            The toy hammer (box 151:162, stretched), raised or striking, its head's middle at
+//            design x `head` (kept inside the box).
+//   cd       A compact disc (box 100:100).
+//   ramen    A bowl of ramen with chopsticks and steam (box 120:100).
+//   ticket   color=#78C88C|#RRGGBB
+//            A subway ticket with its stripe and a train (box 140:80).
 //
 // The dressing room's avatar stands at 33 134 200 440; its face pictures lie at 56 4 (87 by 87,
 // a man's) or 51 11 (95 by 107, a woman's) of that box. Garment numbers are the image numbers of
