@@ -55,17 +55,18 @@ bool MySlot() { return g_iMyPlayerNo >= 0 && g_iMyPlayerNo < 8; }
 IDirectDrawSurface4* Back() { return g_pDD ? g_pDD->m_pBackSurface : nullptr; }
 
 // Test only (automation, never reached by a player): takes the members of the current room from
-// the room dialog straight to the couple-game choice, with the show's pictures loaded, so that a
-// whole-program test can play the couple games in a room that is not full.
+// the room dialog straight to the couple-game choice, with the show's first batch and the
+// choice's own pictures loaded, so that a whole-program test can play the couple games in a room
+// that is not full.
 std::string EnterCoupleSelectForTest(const std::string&) {
-  if (!DP || !PI || !g_pMainGameMode) return "error not in a room";
+  if (!DP || !PI || !g_pMainGameMode || !g_pSelectGame) return "error not in a room";
   for (int s = 0; s < 8; ++s)
     if (PI->Face[s] == 0) PI->GameSync[s] = -1;
   if (CS && CS->m_hRoomDlg) EndDialog(CS->m_hRoomDlg, 0);
   if (CS && CS->m_hLobbyDlg) EndDialog(CS->m_hLobbyDlg, 0);
   g_pMainGameMode->UnloadClassResource12();
   g_pMainGameMode->LoadClassResource3();
-  g_pMainGameMode->LoadClassResource5();
+  g_pSelectGame->InitializeResource();
   SCREENMODE = ID_SCREENMODE_COUPLEGAMESELECT_READY;
   return "ok";
 }
