@@ -28,7 +28,7 @@ constexpr int kManHitX[4] = {30, 205, 380, 555};
 constexpr int kWomanHitX[4] = {80, 255, 430, 605};
 constexpr int kHitY[4] = {8, 124, 230, 340};
 // Where a rising octopus's body is, within its 160x184 frame.
-constexpr int kBodyX = 80, kBodyY = 150;
+constexpr int kBodyX = 80, kBodyY = 130;
 
 // Cells of the choice panel.
 constexpr int kCdCell[2] = {276, 275}, kOctopusCell[2] = {276, 397};
