@@ -21,14 +21,8 @@ namespace {
 using namespace roomdriver;
 
 // The local server and one client process per member, all brought into the lobby.
-class LobbyProgram : public ::testing::Test {
+class LobbyProgram : public ProgramTest {
  protected:
-  void SetUp() override { ASSERT_TRUE(server.Start(0)); }
-  void TearDown() override {
-    for (auto& c : clients) c->Command("quit");
-    for (auto& c : clients) c->Wait(15000);
-    server.Stop();
-  }
   void Gather(const std::vector<Member>& all) {
     members = all;
     for (const Member& m : members) server.AddUser(m.id, m.sex);
@@ -36,9 +30,6 @@ class LobbyProgram : public ::testing::Test {
     for (const Member& m : members) clients.push_back(Launch(server, m, peerPort));
     EnterAll(clients, members);
   }
-  tools::LocalGameServer server;
-  std::vector<Member> members;
-  std::vector<std::unique_ptr<ClientProcess>> clients;
 };
 
 TEST_F(LobbyProgram, TwoMembersMeetAndTalkInTheLobbyAndInARoom) {
