@@ -398,8 +398,9 @@ void CDirectPlay4::SendDropNumber(int seat) {
   SendToPlayer(DPID_ALLPLAYERS, &m, sizeof m, true);
 }
 
-void CDirectPlay4::ReceiveDropNumber(const MSG_DROP_NUMBER& m, DPID) {
-  if (!g_pSelectPartner || !InRange(m.iNumber, 1, 5)) return;
-  g_pSelectPartner->m_iDropNumber = m.iNumber;
-  g_pSelectPartner->m_iDropNumberRecv = m.iNumber;
+void CDirectPlay4::ReceiveDropNumber(const MSG_DROP_NUMBER& m, DPID from) {
+  const int s = SenderSlot(from, "ReceiveDropNumber");
+  // Only the woman of a survival room drops a man; the elimination checks the rest.
+  if (s < 4 || g_iRoomType != ROOM_TYPE_SURVIVAL || !g_pSelectPartner) return;
+  g_pSelectPartner->TakeDropNumber(m.iNumber);
 }
