@@ -145,9 +145,8 @@ void CDirectPlay4::SendIntroResult(const int marks[8]) {
 void CDirectPlay4::ReceiveIntroResult(const MSG_INTRO_RESULT& m, DPID from) {
   const int s = SenderSlot(from, "ReceiveIntroResult");
   if (s < 0) return;
-  for (int v : m.iMarks)
-    if (!InRange(v, 1, 4)) return;
-  for (int i = 0; i < 8; ++i) PI->IntroResult[i][s] = m.iMarks[i];
+  // A mark outside 1-4 counts as none given.
+  for (int i = 0; i < 8; ++i) PI->IntroResult[i][s] = InRange(m.iMarks[i], 1, 4) ? m.iMarks[i] : 0;
 }
 
 // Chat time.
