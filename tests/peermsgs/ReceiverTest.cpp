@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "PeerMsgsTestUtil.h"
+#include "platform/Automation.h"
 #include "platform/Text.h"
 
 namespace {
@@ -55,8 +56,8 @@ TEST_F(ReceiverTest, ShowMessagesLandInTheSendersSlotWhenInRange) {
       {"view out of range", Message(DPMSG_VIEW, {0, 4}), kSlotId + 6, [] { return PI->View[6] == 4; }, false},
       {"intro marks", Message(DPMSG_INTRO_RESULT, {1, 2, 3, 4, 1, 2, 3, 4}), kSlotId + 5,
        [] { return PI->IntroResult[0][5] == 1 && PI->IntroResult[7][5] == 4 && PI->IntroResult[0][0] == 0; }, true},
-      {"intro mark out of range", Message(DPMSG_INTRO_RESULT, {1, 2, 3, 4, 1, 2, 3, 5}), kSlotId + 6,
-       [] { return PI->IntroResult[0][6] != 0; }, false},
+      {"intro mark out of range counts as none", Message(DPMSG_INTRO_RESULT, {1, 2, 3, 4, 1, 2, 3, 5}), kSlotId + 6,
+       [] { return PI->IntroResult[0][6] == 1 && PI->IntroResult[6][6] == 3 && PI->IntroResult[7][6] == 0; }, true},
       {"couple game result", Message(DPMSG_COUPLE_GAME_RESULT, {5, 40, 90}), kSlotId + 5,
        [] { return PI->CoupleGameScore[5] == 40 && PI->CoupleGameTotal[5] == 90; }, true},
       {"couple game result for another slot", Message(DPMSG_COUPLE_GAME_RESULT, {3, 40, 90}), kSlotId + 5,
@@ -77,10 +78,6 @@ TEST_F(ReceiverTest, ShowMessagesLandInTheSendersSlotWhenInRange) {
        [] { return false; }, false},
       {"quiz question negative word", Message(DPMSG_SQ_QUESTION, {-1, 4}), kSlotId + 4,
        [] { return g_pSpeedQuiz->m_iQuizOrder[4] != 0; }, false},
-      {"drop number", Message(DPMSG_DROP_NUMBER, {0, 3}), kSlotId + 4,
-       [] { return g_pSelectPartner->m_iDropNumber == 3 && g_pSelectPartner->m_iDropNumberRecv == 3; }, true},
-      {"drop number out of range", Message(DPMSG_DROP_NUMBER, {0, 9}), kSlotId + 4,
-       [] { return g_pSelectPartner->m_iDropNumber == 9; }, false},
       {"couple result not from the host", Message(DPMSG_COUPLE_SELECT_RESULT, {5, 2}), kSlotId + 1,
        [] { return PI->CoupleSelect[5] != 0; }, false},
   };
@@ -173,6 +170,52 @@ TEST_F(ReceiverTest, EyeChatTakesTheSpeakerFromHisSlot) {
     Feed(Message(DPMSG_EYEVIEW_CHAT, {r.sex, 1}, 12, "hello"), r.from);
     EXPECT_EQ(PI->View[0], 0) << r.name;
     for (const auto& t : g_pEyeView->m_szEyeChat) EXPECT_STRNE(t, "hello") << r.name;
+  }
+}
+
+// The survival room's pick: taken from its woman only, while an elimination chooses or shows its
+// result, of a man still in the show, and never over a pick already known.
+TEST_F(ReceiverTest, ADropIsTakenOnlyFromTheWomanDuringAnEliminationOfAManStillIn) {
+  struct Row {
+    const char* name;
+    std::function<void()> setUp;
+    DPID from;
+    std::int32_t number;
+    std::int32_t expected;  // m_iDropNumber afterwards
+  };
+  const Row rows[] = {
+      {"the woman's pick", [] {}, kSlotId + 4, 3, 3},
+      {"from a man", [] {}, kSlotId + 1, 3, 0},
+      {"from a stranger", [] {}, kStranger, 3, 0},
+      {"outside an elimination", [] { g_pSelectPartner->m_iState = 0; }, kSlotId + 4, 3, 0},
+      {"while it finishes", [] { g_pSelectPartner->m_iState = 4; }, kSlotId + 4, 3, 0},
+      {"in a four-and-four room", [] { g_iRoomType = ROOM_TYPE_4_4; }, kSlotId + 4, 3, 0},
+      {"no seat", [] {}, kSlotId + 4, 5, 0},
+      {"out of range", [] {}, kSlotId + 4, 9, 0},
+      {"a man who left", [] { PI->GameSync[2] = -1; }, kSlotId + 4, 3, 0},
+      {"a man dropped before", [] { g_pSelectPartner->m_bPresent[2] = false; }, kSlotId + 4, 3, 0},
+      {"over her pick", [] { g_pSelectPartner->m_iDropNumber = 1; }, kSlotId + 4, 3, 1},
+      {"after my own time-out", [] { g_pSelectPartner->m_iDropNumber = 5; }, kSlotId + 4, 3, 3},
+      {"on the result after a time-out",
+       [] {
+         g_pSelectPartner->m_iDropNumber = 5;
+         g_pSelectPartner->m_iState = 3;
+       },
+       kSlotId + 4, 3, 3},
+  };
+  for (const Row& r : rows) {
+    g_iRoomType = ROOM_TYPE_SURVIVAL;
+    for (int s = 0; s < 5; ++s) PI->GameSync[s] = 4;
+    g_pSelectPartner->InitializeValue();
+    g_pSelectPartner->ForgetDropped();
+    g_pSelectPartner->m_iState = 2;
+    for (bool& p : g_pSelectPartner->m_bPresent) p = true;
+    r.setUp();
+    Feed(Message(DPMSG_DROP_NUMBER, {0, r.number}), r.from);
+    EXPECT_EQ(g_pSelectPartner->m_iDropNumber, r.expected) << r.name;
+    const bool taken = r.expected == r.number;
+    EXPECT_EQ(g_pSelectPartner->m_iDropNumberRecv, taken ? r.number : -1) << r.name;
+    EXPECT_EQ(platform::RunAutomationCommand("probe dropped"), taken ? std::to_string(r.number) : "") << r.name;
   }
 }
 
