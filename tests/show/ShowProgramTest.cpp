@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <cstdio>
 #include <fstream>
 #include <functional>
@@ -19,6 +21,7 @@
 #include "../program/RoomDriver.h"
 #include "common/LocalGameServer.h"
 #include "engine/LoadPIC.h"
+#include "net/ServerPackets.h"
 
 namespace {
 
@@ -69,12 +72,11 @@ class ShowProgram : public ::testing::Test {
     server.Stop();
   }
 
-  // Eight members (men 1-4 on clients 0-3, women 1-4 on 4-7) in the lobby, then in one room whose
-  // master starts the show.
-  void GatherAndStart() {
-    for (int i = 0; i < 8; ++i)
-      members.push_back({(i < 4 ? "man" : "woman") + std::to_string(i % 4 + 1), i < 4 ? 1 : 2,
-                         "127.0.0." + std::to_string(i + 2)});
+  // The members (ID, sex), each on its own loopback address, in the lobby, then in one room of
+  // the make-room dialog's type line `typeLine` whose master, the first, starts the show.
+  void GatherAndStart(const std::vector<std::pair<std::string, int>>& who, int typeLine) {
+    for (std::size_t i = 0; i < who.size(); ++i)
+      members.push_back({who[i].first, who[i].second, "127.0.0." + std::to_string(i + 2)});
     for (const Member& m : members) server.AddUser(m.id, m.sex);
     const int peerPort = testports::NextPort();
     const std::vector<std::string> env{"TELLURIVAN_TIME_SCALE=" + std::to_string(kTimeScale),
@@ -82,8 +84,8 @@ class ShowProgram : public ::testing::Test {
     for (const Member& m : members) clients.push_back(Launch(server, m, peerPort, env));
     EnterAll(clients, members);
     if (HasFatalFailure()) return;
-    ASSERT_EQ(MakeRoom(*clients[0], "show"), "");
-    for (std::size_t i = 1; i < 8; ++i) ASSERT_EQ(JoinRoom(*clients[i], "show"), "") << members[i].id;
+    ASSERT_EQ(MakeRoom(*clients[0], "show", typeLine), "");
+    for (std::size_t i = 1; i < clients.size(); ++i) ASSERT_EQ(JoinRoom(*clients[i], "show"), "") << members[i].id;
     std::vector<std::string> ids;
     for (const Member& m : members) ids.push_back(m.id);
     ASSERT_TRUE(RoomShows(*clients[0], ids, 20000));
@@ -148,17 +150,123 @@ class ShowProgram : public ::testing::Test {
     AllProbe("gaze", "0 2 2 3 0 1 1 3", 15000);
   }
 
+  // Each man's rating of each woman in the self-introduction: a different one for each.
+  static int Rating(std::size_t man, int woman) { return static_cast<int>(man + woman) % 4 + 1; }
+
+  // The self-introduction, slot by slot: during each woman's turn every man clicks his rating of
+  // her (the women click none). Every client then holds the same marks: the men's in their
+  // columns, 4 for every rating not clicked and for the own sex; and all go on through the
+  // first-impression result to the psychological test.
+  void SelfIntroduction() {
+    const Picture label = Load("Images/IntroDisplay/introfirst1.pic");
+    const Picture buttons = Load("Images/IntroDisplay/IntroDisplayButton.pic");
+    static constexpr int kButtonLeft[4] = {129, 180, 221, 252};
+    static constexpr int kSheetLeft[4] = {0, 51, 92, 123};
+    // A button shows its pressed piece (the sheet's third row).
+    auto pressed = [&](ClientProcess& c, int b) {
+      return ScreenPixel(c, kButtonLeft[b] + 3, 438 + 4) == buttons.At(kSheetLeft[b] + 3, 114 + 4);
+    };
+    OnAll([&](std::size_t i, ClientProcess& c) -> std::string {
+      if (i >= 4) return "";
+      for (int w = 0; w < 4; ++w) {
+        // Her turn: the label beside the buttons, none of them pressed yet.
+        for (int waited = 0;; waited += 50) {
+          const bool rating = ScreenPixel(c, 57 + 3, 446 + 3) == label.At(3, 3);
+          if (rating && !pressed(c, 0) && !pressed(c, 1) && !pressed(c, 2) && !pressed(c, 3)) break;
+          if (waited > 30000) return "no turn of woman " + std::to_string(w + 1);
+          Pause(50);
+        }
+        const int b = Rating(i, w) - 1;
+        const std::string at = std::to_string(kButtonLeft[b] + 12) + " 466";
+        c.Command("move " + at);
+        c.Command("click " + at);
+        for (int waited = 0; !pressed(c, b); waited += 50) {
+          if (waited > 1500) return "rating of woman " + std::to_string(w + 1) + " not pressed";
+          Pause(50);
+        }
+        c.Command("move 300 20");
+      }
+      return "";
+    });
+    // Column by the rater's slot: the man on client i sits in the slot his probe tells.
+    int table[8][8];
+    for (auto& row : table)
+      for (int& v : row) v = 4;
+    for (std::size_t i = 0; i < 4; ++i) {
+      const int slot = std::atoi(clients[i]->Command("probe slot").c_str());
+      ASSERT_TRUE(slot >= 0 && slot < 4) << members[i].id;
+      for (int w = 0; w < 4; ++w) table[4 + w][slot] = Rating(i, w);
+    }
+    std::string marks;
+    for (const auto& row : table)
+      for (int v : row) marks += (marks.empty() ? "" : " ") + std::to_string(v);
+    AllProbe("screenmode", "64", 60000);
+    AllProbe("marks", marks, 15000);
+    clients[0]->Command("capture " + ::testing::TempDir() + "show-marks.png");
+    // The psychological test, whose screen is still empty.
+    AllProbe("screenmode", "68", 60000);
+  }
+
+  // The survival room's first elimination. Once every client has begun it, the woman clicks the
+  // face of man 2: every client holds him as dropped; his client sends the consolation code and
+  // is back in the lobby without a session, the other four go on to the psychological test.
+  void FirstElimination() {
+    AllProbe("screenmode", "64", 90000);
+    OnAll([&](std::size_t, ClientProcess& c) -> std::string {
+      for (int waited = 0; c.LogText().find("SelectPartner - 스크립트파일 읽기종료") == std::string::npos; waited += 100) {
+        if (waited > 60000) return "no elimination, mode " + c.Command("probe screenmode");
+        Pause(100);
+      }
+      return "";
+    });
+    std::size_t man2 = 0;
+    for (std::size_t i = 1; i < clients.size(); ++i)
+      if (clients[i]->Command("probe slot") == "1") man2 = i;
+    ASSERT_NE(man2, 0u) << "nobody sits in man 2's seat";
+    ClientProcess& woman = *clients[0];
+    woman.Command("move 290 100");
+    woman.Command("click 290 100");  // man 2's face
+    AllProbe("dropped", "2", 15000);
+    ClientProcess& dropped = *clients[man2];
+    EXPECT_TRUE(dropped.WaitProbe("screenmode", "25", 30000)) << dropped.Command("probe screenmode");
+    EXPECT_EQ(dropped.Command("probe players"), "0");
+    std::vector<std::string> prizes;
+    for (const tools::LocalGameServer::Packet& p : server.Received()) {
+      if (p.id != PKT_INCREASE_MONEY::ID || p.bytes.size() != sizeof(PKT_INCREASE_MONEY)) continue;
+      PKT_INCREASE_MONEY m;
+      std::memcpy(&m, p.bytes.data(), sizeof m);
+      prizes.push_back(server.UserOf(p.client) + " " + std::to_string(m.dwType[0]) + " " + std::to_string(m.dwType[1]) +
+                       " " + std::to_string(m.dwType[2]) + " " + std::to_string(m.dwType[3]));
+    }
+    EXPECT_EQ(prizes, std::vector<std::string>{members[man2].id + " 100 0 0 0"});
+    OnAll([&](std::size_t i, ClientProcess& c) -> std::string {
+      if (i == man2) return "";
+      return c.WaitProbe("screenmode", "68", 60000) ? "" : "mode " + c.Command("probe screenmode");
+    });
+    clients[0]->Command("capture " + ::testing::TempDir() + "survival-after.png");
+  }
+
   tools::LocalGameServer server;
   std::vector<Member> members;
   std::vector<std::unique_ptr<ClientProcess>> clients;
 };
 
 TEST_F(ShowProgram, EightMembersPlayAFourByFourShow) {
-  GatherAndStart();
+  GatherAndStart({{"man1", 1}, {"man2", 1}, {"man3", 1}, {"man4", 1},
+                  {"woman1", 2}, {"woman2", 2}, {"woman3", 2}, {"woman4", 2}},
+                 0);
   if (HasFatalFailure()) return;
   Welcome();
   AllProbe("screenmode", "28", 60000);
   EyeContact();
+  SelfIntroduction();
+}
+
+TEST_F(ShowProgram, FiveMembersPlayASurvivalRoomToItsFirstElimination) {
+  GatherAndStart({{"woman1", 2}, {"man1", 1}, {"man2", 1}, {"man3", 1}, {"man4", 1}}, 2);
+  if (HasFatalFailure()) return;
+  AllProbe("screenmode", "28", 60000);
+  FirstElimination();
 }
 
 }  // namespace

@@ -1316,4 +1316,10 @@ void LocalGameServer::ClearReceived() {
   m_impl->received.clear();
 }
 
+std::string LocalGameServer::UserOf(int client) const {
+  std::lock_guard<std::mutex> lock(m_impl->mutex);
+  const auto it = m_impl->clients.find(client);
+  return it == m_impl->clients.end() ? std::string() : it->second->user;
+}
+
 }  // namespace tools

@@ -86,6 +86,8 @@ class LocalGameServer {
   // Removes and gives the first received packet with this id.
   bool TakeReceived(std::uint32_t id, Packet* out);
   void ClearReceived();
+  // The user ID logged in on connection `client` (CP949), empty when none.
+  std::string UserOf(int client) const;
 
  private:
   struct Impl;
