@@ -112,7 +112,7 @@ void SelectPartner::InitializeValue() {
   m_iHeartStep = 0;
   m_iHighlight = 0;
   m_bPromptOn = true;
-  m_bHeartbeatStarted = m_bClockStopped = m_bHoverSounded = m_bConsolationSent = m_bLeft = false;
+  m_bHeartbeatStarted = m_bClockStopped = m_bHoverSounded = m_bConsolationSent = false;
   g_Log.Write("SelectPartner - InitializeValue - end");
 }
 
@@ -172,9 +172,9 @@ void SelectPartner::ReadTexts() {
   m_pLoserScript = new Script("TextFile\\loser.skr", FALSE);
   const int records = m_pLoserScript->CountRecords();
   g_Log.Write("SelectPartner - 스크립트파일 파일 사이즈 읽기");
-  const int r = platform::Rand() % 20;
+  const int r = platform::Random() % 20;
   int rk[4];
-  for (int& v : rk) v = platform::Rand() % 20;
+  for (int& v : rk) v = platform::Random() % 20;
   // The kind's text is copied at once: the reader's next call overwrites it.
   auto kindOf = [&](int record, char (&kind)[16]) { platform::CopyText(kind, m_pLoserScript->GetString(record, 1)); };
   for (int rec = 1; rec <= records; ++rec) {
@@ -409,27 +409,21 @@ void SelectPartner::ShowResult() {
 
 void SelectPartner::LeaveMeeting() {
   g_Log.Write(" # SelectPartner Class Delete, 떨어진 사람 - Start #");
-  // The room's session goes first, so that nothing of the old room arrives once the screens
-  // are reset; then what the show loaded, then the reset and the lobby's batches.
+  // The room's session goes first, so that nothing of the old room arrives once the show's
+  // pictures are freed and the screens reset.
   delete DP;
   DP = nullptr;
   DeleteResource();
   g_pMainGameMode->UnloadClassResource3();
   g_pMainGameMode->UnloadClassResource5();
   g_pMainGameMode->UnloadClassResource7();
-  g_pMainGameMode->InitializeAllClassValue();
-  g_pMainGameMode->LoadClassResource1();
-  g_pMainGameMode->LoadClassResource2();
+  g_pMainGameMode->BackToLobby();
   g_Log.Write(" # SelectPartner Class Delete, 떨어진 사람 - End #");
 }
 
 void SelectPartner::Finish() {
   if (IAmDropped() || !Picked()) {
-    if (!m_bLeft) {
-      m_bLeft = true;
-      LeaveMeeting();
-    }
-    SCREENMODE = ID_SCREENMODE_LOBBY;
+    LeaveMeeting();
     m_iState = 0;
     return;
   }

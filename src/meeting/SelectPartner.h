@@ -94,5 +94,4 @@ class SelectPartner {
   bool m_bClockStopped = false;
   bool m_bHoverSounded = false;
   bool m_bConsolationSent = false;
-  bool m_bLeft = false;
 };

@@ -1,30 +1,19 @@
 #include "platform/Random.h"
 
-#include <mutex>
-#include <random>
-
-#include <time.h>
+#include <atomic>
 
 namespace platform {
 namespace {
-
-std::mutex g_lock;
-
-std::minstd_rand& Generator() {
-  static std::minstd_rand generator(static_cast<unsigned>(time(nullptr)));
-  return generator;
+std::atomic<unsigned> g_state{1};
 }
 
-}  // namespace
+void SeedRandom(unsigned seed) { g_state.store(seed); }
 
-int Rand() {
-  std::lock_guard<std::mutex> hold(g_lock);
-  return static_cast<int>(Generator()() % 32768u);
-}
-
-void SeedRand(unsigned seed) {
-  std::lock_guard<std::mutex> hold(g_lock);
-  Generator().seed(seed);
+int Random() {
+  // A linear congruential step, as the C library's generator is commonly built.
+  unsigned next = g_state.load() * 214013u + 2531011u;
+  g_state.store(next);
+  return static_cast<int>((next >> 16) & 0x7FFF);
 }
 
 }  // namespace platform

@@ -1,11 +1,13 @@
-// Stands in for the C library's rand and srand: the program's one pseudo-random generator.
+// Stands in for the C library's pseudo-random generator (srand/rand): one process-wide sequence
+// with the same 15-bit range, seeded by the game where it seeds.
 #pragma once
 
 namespace platform {
 
-// 0 to 32767, as rand answers.
-int Rand();
-// Restarts the sequence; tests seed it to draw known numbers. Unseeded, it starts from the clock.
-void SeedRand(unsigned seed);
+constexpr int kRandomMax = 32767;
+
+void SeedRandom(unsigned seed);
+// The next number of the sequence, 0 to kRandomMax.
+int Random();
 
 }  // namespace platform

@@ -67,7 +67,7 @@ void EnterElimination(int sex, int seat) {
   g_iMouseX = g_iMouseY = 5;
   g_iClickX = 100;
   g_iClickY = 300;
-  platform::SeedRand(7);
+  platform::SeedRandom(7);
   g_pSelectPartner->ForgetDropped();
   g_pSelectPartner->InitializeValue();
 }
