@@ -95,13 +95,17 @@ bool Shows(const char* pic, RECT cell, int x, int y) {
   return same;
 }
 
-// The texts drawn in the frame beside men 1-4, one string each.
-std::vector<std::string> TagTexts() {
+// One frame; the texts it drew beside men 1-4, one string each.
+std::vector<std::string> TagTextsOfAFrame() {
   static const RECT kText[4] = {{14, 257, 103, 308}, {124, 37, 213, 88}, {590, 37, 679, 88}, {699, 256, 788, 307}};
+  platform::StartTextRecording();
+  platform::TakeTextRecords();
+  Frame(100);
   std::vector<std::string> out(4);
   for (const platform::TextRecord& r : platform::TakeTextRecords())
     for (int k = 0; k < 4; ++k)
       if (r.x >= kText[k].left && r.x < kText[k].right && r.y >= kText[k].top && r.y < kText[k].bottom) out[k] += r.text;
+  platform::StopTextRecording();
   return out;
 }
 
@@ -138,11 +142,7 @@ TEST_F(SurvivalElimination, TheWomansClickDropsTheManAndTheOthersGoOnToTheLastWo
     clickSounds = Plays("MouseClick.wav");
     dropped = platform::RunAutomationCommand("probe dropped");
     untilResult = FramesWhile(2);
-    platform::StartTextRecording();
-    platform::TakeTextRecords();
-    Frame(100);
-    texts = TagTexts();
-    platform::StopTextRecording();
+    texts = TagTextsOfAFrame();
     resultShown = Shows("Images\\loser2.pic", RECT{0, 0, 626, 406}, 86, 77);
     FramesWhile(3);
     Frame(100);  // the finish
@@ -186,11 +186,7 @@ TEST_F(SurvivalElimination, TheDroppedManSendsHisConsolationOnceAndGoesBackToThe
         std::memcpy(m.data(), values, sizeof values);
         DP->EvaluateGameMessage(m.data(), m.size(), kSlotId + 4);  // from the woman
         FramesWhile(2);
-        platform::StartTextRecording();
-        platform::TakeTextRecords();
-        Frame(100);
-        texts = TagTexts();
-        platform::StopTextRecording();
+        texts = TagTextsOfAFrame();
         loserShown = Shows("Images\\loser1.pic", RECT{0, 0, 707, 435}, 45, 104);
         captionShown = Shows("Images\\loser1.pic", RECT{0, 435, 370, 461}, 210, 534);
         for (int k = 0; k < 10; ++k) Frame(100);
@@ -270,11 +266,7 @@ TEST_F(SurvivalElimination, WhenNobodyIsPickedInTimeEverybodyLeavesTheMeeting) {
       // Man 1's face right of his name tag.
       staysShown = Shows("Images\\Face\\Man\\Face1\\Lagm1.pic", RECT{20, 135, 135, 270}, 133, 233);
       untilResult = FramesWhile(2);
-      platform::StartTextRecording();
-      platform::TakeTextRecords();
-      Frame(100);
-      texts = TagTexts();
-      platform::StopTextRecording();
+      texts = TagTextsOfAFrame();
       // Man 2's face right of his tag and above the result picture.
       droppedShown = Shows("Images\\Face\\Man\\Face2\\Lagm2.pic", RECT{20, 270, 135, 360}, 243, 13);
       loserShown = Shows("Images\\loser1.pic", RECT{0, 0, 707, 435}, 45, 104);
