@@ -9,6 +9,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/FaceFigure.h"
@@ -170,6 +171,19 @@ TEST(Figures, TheAvatarWearsItsGarmentsInTheirColours) {
   EXPECT_EQ(body.At(132, 200), tools::FaceStyleOf(1, 2).skin);
 }
 
+TEST(Figures, AHeartHasTwoLobesOverItsPointInItsColour) {
+  const Rgb red{200, 30, 60};
+  const Picture p = Figure(100, 100, "heart 0 0 100 100 color=#C81E3C");
+  const Rgb magenta{255, 0, 255};
+  // Filled across the lobes and down the middle, with the notch between the lobes and the
+  // corners beside the point left open.
+  for (auto [x, y] : {std::pair{20, 40}, {80, 40}, {50, 40}, {50, 85}, {80, 20}}) EXPECT_EQ(p.At(x, y), red) << x << "," << y;
+  for (auto [x, y] : {std::pair{50, 2}, {5, 85}, {95, 85}, {50, 99}, {2, 2}}) EXPECT_EQ(p.At(x, y), magenta) << x << "," << y;
+  // Its shine is a lighter spot on the left lobe, and it fits any box without stretching.
+  EXPECT_NE(p.At(25, 22), red);
+  EXPECT_EQ(CentreOf(Figure(200, 100, "heart 0 0 200 100 color=#C81E3C"), red).x, CentreOf(p, red).x + 50);
+}
+
 TEST(Figures, NoFigureHoldsAColourKey) {
   std::vector<std::string> draws;
   for (int sex : {1, 2})
@@ -181,6 +195,7 @@ TEST(Figures, NoFigureHoldsAColourKey) {
     }
   draws.push_back("bust 0 0 140 190 clothes=#0000FF");
   draws.push_back("bust 0 0 140 190 clothes=#4775C6");
+  draws.push_back("heart 0 0 100 100 color=#0000FF");
   for (int sex : {1, 2}) {
     const std::string s = "sex=" + std::to_string(sex);
     draws.push_back("body 0 0 200 440 " + s);
