@@ -120,11 +120,10 @@ void JoinerIntroDisplayGM::InitializeValue() {
 
 void JoinerIntroDisplayGM::LoadSlot(int slot) {
   const bool man = slot < 4;
-  char path[96];
-  std::snprintf(path, sizeof path, man ? "Images\\Face\\Man\\Face%d\\Intro%d.pic" : "Images\\Face\\Woman\\Face%d\\Intro%d.pic",
-                PI->Face[slot], PI->Face[slot]);
-  m_pFace[slot] = new CBitmap(g_pDD ? g_pDD->m_pDD4 : nullptr, path);
-  m_pFace[slot]->SetColorKey(kBlue);
+  // The face number came from the player's profile: one the data set does not hold has no picture.
+  const int face = PI->Face[slot];
+  if (face >= 1 && face <= (man ? g_iManFaceCount : g_iWomanFaceCount))
+    m_pFace[slot] = LoadNumbered(man ? "Images\\Face\\Man\\Face%d\\Intro%d.pic" : "Images\\Face\\Woman\\Face%d\\Intro%d.pic", face);
   m_pShoes[slot] = LoadNumbered(man ? "Images\\Clothes\\Man\\shoes\\shoes%d\\pfmshoes%d.pic"
                                     : "Images\\Clothes\\Woman\\shoes\\shoes%d\\pfwshoes%d.pic",
                                 PI->Shoes[slot]);

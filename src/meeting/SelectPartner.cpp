@@ -126,9 +126,11 @@ void SelectPartner::InitializeResource() {
   for (int n = 1; n <= 4; ++n) {
     // A man dropped earlier in this meeting is out of the show even while his departure is not yet seen.
     m_bPresent[n - 1] = PI && PI->GameSync[n - 1] != -1 && !m_bDropped[n - 1];
-    if (!m_bPresent[n - 1]) continue;
+    const int face = PI ? PI->Face[n - 1] : 0;
+    // The face number came from the player's profile: one the data set does not hold has no picture.
+    if (!m_bPresent[n - 1] || face < 1 || face > g_iManFaceCount) continue;
     char path[80];
-    std::snprintf(path, sizeof path, "Images\\Face\\Man\\Face%d\\Lagm%d.pic", PI->Face[n - 1], PI->Face[n - 1]);
+    std::snprintf(path, sizeof path, "Images\\Face\\Man\\Face%d\\Lagm%d.pic", face, face);
     m_pFace[n - 1] = Load(path, true);
   }
   m_pLoser[0] = Load("Images\\loser1.pic", true);
