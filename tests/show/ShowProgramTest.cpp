@@ -3,6 +3,7 @@
 // their input sent through the automation sockets.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -60,6 +61,46 @@ std::vector<std::string> Split(const std::string& text, char by) {
   std::istringstream in(text);
   while (std::getline(in, part, by)) out.push_back(part);
   if (!text.empty() && text.back() == by) out.push_back("");
+  return out;
+}
+
+// The test partners the rules give for eight rows of answers (1 O, 2 X), as the probe "pairing"
+// writes them: each player's score against the four of the other sex is the sum of the weights
+// of his answer and theirs to the paired question; the best score ranks each sex (ties to the
+// lower slot); equal ranks pair.
+std::string PairingOf(const int answers[8][5]) {
+  struct Rule {
+    int otherQuestion;
+    int weight[2][2];  // [own answer - 1][other answer - 1]
+  };
+  static const Rule men[5] = {{4, {{12, 8}, {10, 20}}}, {3, {{20, 10}, {16, 10}}}, {1, {{20, 12}, {16, 16}}},
+                              {2, {{20, 10}, {10, 16}}}, {5, {{20, 0}, {8, 12}}}};
+  static const Rule women[5] = {{3, {{16, 10}, {12, 4}}}, {4, {{20, 10}, {4, 4}}}, {2, {{16, 10}, {20, 4}}},
+                                {1, {{20, 4}, {12, 16}}}, {5, {{16, 4}, {4, 20}}}};
+  int best[8] = {};
+  for (int p = 0; p < 8; ++p)
+    for (int j = 0; j < 4; ++j) {
+      const int other = p < 4 ? 4 + j : j;
+      int score = 0;
+      for (int q = 0; q < 5; ++q) {
+        const Rule& r = (p < 4 ? men : women)[q];
+        score += r.weight[answers[p][q] - 1][answers[other][r.otherQuestion - 1] - 1];
+      }
+      best[p] = std::max(best[p], score);
+    }
+  int rank[8] = {};
+  for (int p = 0; p < 8; ++p)
+    for (int o = p < 4 ? 0 : 4; o < (p < 4 ? 4 : 8); ++o)
+      if (best[o] > best[p] || (best[o] == best[p] && o < p)) ++rank[p];
+  int partner[8] = {};
+  for (int m = 0; m < 4; ++m)
+    for (int w = 4; w < 8; ++w)
+      if (rank[m] == rank[w]) {
+        partner[m] = w - 4;
+        partner[w] = m;
+      }
+  std::string out;
+  for (int s = 0; s < 8; ++s) out += (s ? " " : "") + std::to_string(partner[s]);
   return out;
 }
 
@@ -154,9 +195,8 @@ class ShowProgram : public ::testing::Test {
   static int Rating(std::size_t man, int woman) { return static_cast<int>(man + woman) % 4 + 1; }
 
   // The self-introduction, slot by slot: during each woman's turn every man clicks his rating of
-  // her (the women click none). Every client then holds the same marks: the men's in their
-  // columns, 4 for every rating not clicked and for the own sex; and all go on through the
-  // first-impression result to the psychological test.
+  // her (the women click none). Every client then holds the same marks in the first-impression
+  // result: the men's in their columns, 4 for every rating not clicked and for the own sex.
   void SelfIntroduction() {
     const Picture label = Load("Images/IntroDisplay/introfirst1.pic");
     const Picture buttons = Load("Images/IntroDisplay/IntroDisplayButton.pic");
@@ -203,8 +243,6 @@ class ShowProgram : public ::testing::Test {
     AllProbe("screenmode", "64", 60000);
     AllProbe("marks", marks, 15000);
     clients[0]->Command("capture " + ::testing::TempDir() + "show-marks.png");
-    // The psychological test, whose screen is still empty.
-    AllProbe("screenmode", "68", 60000);
   }
 
   // The survival room's first elimination. Once every client has begun it, the woman clicks the
@@ -246,6 +284,29 @@ class ShowProgram : public ::testing::Test {
     clients[0]->Command("capture " + ::testing::TempDir() + "survival-after.png");
   }
 
+  // The psychological test: each member walks through doors of his own choosing; every client
+  // pairs the room as the rules give it from those answers and goes on to the speed quiz.
+  void PsychologicalTest() {
+    static const int kAnswers[8][5] = {{1, 2, 1, 2, 1}, {2, 2, 1, 1, 2}, {1, 1, 2, 2, 1}, {2, 1, 2, 1, 2},
+                                       {1, 1, 1, 2, 2}, {2, 1, 2, 1, 1}, {1, 2, 2, 2, 1}, {2, 2, 1, 1, 1}};
+    OnAll([&](std::size_t i, ClientProcess& c) -> std::string {
+      // Each question waits ten seconds of game time for its click, so each client starts as
+      // soon as it shows the test.
+      if (!c.WaitProbe("screenmode", "68", 120000)) return "no test: mode " + c.Command("probe screenmode");
+      for (int q = 0; q < 5; ++q) {
+        const std::string at = kAnswers[i][q] == 1 ? "306 340" : "492 340";  // the O door, the X door
+        c.Command("move " + at);
+        c.Command("click " + at);
+        Pause(500);  // the door opens; the next question shows
+      }
+      c.Command("click 398 430");  // the last door, opened once all have answered
+      if (i == 0) c.Command("capture " + ::testing::TempDir() + "show-mental.png");
+      return "";
+    });
+    AllProbe("screenmode", "34", 60000);
+    AllProbe("pairing", PairingOf(kAnswers), 5000);
+  }
+
   tools::LocalGameServer server;
   std::vector<Member> members;
   std::vector<std::unique_ptr<ClientProcess>> clients;
@@ -260,6 +321,7 @@ TEST_F(ShowProgram, EightMembersPlayAFourByFourShow) {
   AllProbe("screenmode", "28", 60000);
   EyeContact();
   SelfIntroduction();
+  PsychologicalTest();
 }
 
 TEST_F(ShowProgram, FiveMembersPlayASurvivalRoomToItsFirstElimination) {

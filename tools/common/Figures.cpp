@@ -167,7 +167,8 @@ void FigureArgs::Set(std::string_view name, int value) { m_values[static_cast<st
 
 const std::vector<Figure>& AllFigures() {
   static const std::vector<Figure> figures = {FaceFigure(),  BustFigure(),    FaceNameFigure(), BodyFigure(),
-                                              AvatarFigure(), WornFigure(),    GarmentFigure(),  HeartFigure()};
+                                              AvatarFigure(), WornFigure(),    GarmentFigure(),  DoorFigure(),
+                                              HeartFigure()};
   return figures;
 }
 

@@ -137,6 +137,7 @@ Figure BodyFigure();      // AvatarFigure.cpp: the avatar's body in underwear, o
 Figure AvatarFigure();    // AvatarFigure.cpp: body, face and worn garments
 Figure WornFigure();      // AvatarFigure.cpp: one garment as worn by an avatar in the box
 Figure GarmentFigure();   // AvatarFigure.cpp: one garment alone, fitted to the box
+Figure DoorFigure();      // DoorFigure.cpp: a panelled door with a sign, shut or opening in three steps
 Figure HeartFigure();     // HeartFigure.cpp: a heart with its shine
 
 }  // namespace tools

@@ -59,6 +59,9 @@
 //            drawn elsewhere (draw it with the avatar's box moved by the overlay's place).
 //   garment  sex kind n
 //            One garment alone as a wardrobe shows it, as large as it fits in the box.
+//   door     open=0|0-3 color=#C87860|#RRGGBB sign=none|o|x|heart
+//            A panelled door filling its doorway box (150:310), hung on its left hinge: shut,
+//            or swung toward the viewer in three steps onto the lit room beyond.
 //
 // The dressing room's avatar stands at 33 134 200 440; its face pictures lie at 56 4 (87 by 87,
 // a man's) or 51 11 (95 by 107, a woman's) of that box. Garment numbers are the image numbers of
