@@ -60,11 +60,11 @@ class SpeedQuizScreen : public LiveClient {
 // This member in a room of the quiz's stage: every player present at stage 7, the couples of
 // kWoman (in a survival room the one woman with each man), the show's first batch loaded.
 void EnterRoom(int sex, int number, int roomType) {
+  PI->InitializeValue();
   g_iMySex = sex;
   nMyIndex = number;
   g_iMyPlayerNo = sex == 1 ? number - 1 : number + 3;
   g_iRoomType = roomType;
-  PI->InitializeValue();
   for (int s = 0; s < 8; ++s) {
     PI->GameSync[s] = roomType == ROOM_TYPE_SURVIVAL && s > 4 ? -1 : 7;
     PI->Face[s] = s % 4 + 1;
