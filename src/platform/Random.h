@@ -1,10 +1,13 @@
-// Stands in for the C library's srand and rand: one seeded pseudo-random sequence for the game.
+// Stands in for the C library's pseudo-random generator (srand/rand): one process-wide sequence
+// with the same 15-bit range, seeded by the game where it seeds.
 #pragma once
 
 namespace platform {
 
+constexpr int kRandomMax = 32767;
+
 void SeedRandom(unsigned seed);
-// The next number of the sequence, 0 to 32767.
+// The next number of the sequence, 0 to kRandomMax.
 int Random();
 
 }  // namespace platform
