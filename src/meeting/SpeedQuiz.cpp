@@ -38,9 +38,7 @@ void SafeDelete(T*& p) {
 }  // namespace
 
 SpeedQuiz::SpeedQuiz() {
-  platform::RegisterProbe("quizword", [] {
-    return g_pSpeedQuiz ? platform::Cp949ToUtf8(g_pSpeedQuiz->ShownWord()) : std::string();
-  });
+  platform::RegisterProbe("quizword", [] { return std::string(g_pSpeedQuiz ? g_pSpeedQuiz->ShownWord() : ""); });
   platform::RegisterProbe("quiz", [] {
     std::string out;
     if (!g_pSpeedQuiz) return out;
@@ -160,15 +158,10 @@ void SpeedQuiz::SurvivalWayOut() {
     m_bLoserLoaded = true;
   }
   if (!g_pMainGameMode->DisplayLoser()) return;
-  // This client leaves the meeting: the quiz's own batch goes with it.
+  // This client leaves the meeting: the quiz's own batch and the loser pictures go with it.
   g_pMainGameMode->UnloadClassResource5();
-  g_pMainGameMode->InitializeAllClassValue();
-  g_pMainGameMode->LoadClassResource1();
-  g_pMainGameMode->LoadClassResource2();
-  delete DP;
-  DP = nullptr;
   g_pMainGameMode->UnLoadLoserResource();
-  SCREENMODE = ID_SCREENMODE_LOBBY;
+  g_pMainGameMode->BackToLobby();
 }
 
 void SpeedQuiz::Main() {
