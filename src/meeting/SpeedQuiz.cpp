@@ -133,7 +133,8 @@ void SpeedQuiz::LoadQuizScript() {
   if (count > 0) m_pWords = new (std::nothrow) char[static_cast<std::size_t>(count) * kWordSize]();
   // An unreadable or empty list leaves no word to draw.
   m_iWordCount = m_pWords ? count : 0;
-  for (int r = 0; r < m_iWordCount; ++r) platform::CopyText(m_pWords + r * kWordSize, kWordSize, script.GetString(r + 1, 1));
+  for (int r = 0; r < m_iWordCount; ++r)
+    platform::CopyText(m_pWords + r * kWordSize, kWordSize, script.GetString(r + 1, 1));
   g_Log.Write("스피드 퀴즈 - 스크립트 끝");
 }
 
@@ -219,11 +220,15 @@ void SpeedQuiz::Start() {
 
 void SpeedQuiz::Play() {
   if (g_iRoomType == ROOM_TYPE_SURVIVAL) {
-    if (g_iMySex == 2) PlaySurvivalHintGiver();
-    else PlaySurvivalGuesser();
+    if (g_iMySex == 2)
+      PlaySurvivalHintGiver();
+    else
+      PlaySurvivalGuesser();
   } else {
-    if (g_iMySex == 1) PlayHintGiver();
-    else PlayGuesser();
+    if (g_iMySex == 1)
+      PlayHintGiver();
+    else
+      PlayGuesser();
   }
 }
 
@@ -272,8 +277,7 @@ void SpeedQuiz::ResultSprite(int x, int y, int left, int top, int width, int hei
   m_pGameResult->DirectDrawDest(x, y, g_pDD->m_pBackSurface, TRUE);
 }
 
-void SpeedQuiz::ResultNumber(int unitsX, int y, int value, int cellLeft, int cellTop, int width, int height,
-                             int step) {
+void SpeedQuiz::ResultNumber(int unitsX, int y, int value, int cellLeft, int cellTop, int width, int height, int step) {
   if (value < 0) value = 0;
   int x = unitsX;
   do {

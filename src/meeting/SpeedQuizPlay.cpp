@@ -74,7 +74,8 @@ bool SpeedQuiz::RevealsWord(const char* hint, const char* word) {
   // Compared character by character: a byte-wise search would also find a syllable in the
   // trail byte of one character and the lead byte of the next.
   int syllables = 0, found = 0;
-  for (const auto* w = reinterpret_cast<const unsigned char*>(word ? word : ""); *w && syllables < 6; w += CharLength(w)) {
+  for (const auto* w = reinterpret_cast<const unsigned char*>(word ? word : ""); *w && syllables < 6;
+       w += CharLength(w)) {
     if (CharLength(w) != 2) continue;
     ++syllables;
     for (const auto* h = reinterpret_cast<const unsigned char*>(hint ? hint : ""); *h; h += CharLength(h))
@@ -87,7 +88,9 @@ bool SpeedQuiz::RevealsWord(const char* hint, const char* word) {
   return found > 0 && found * 5 > syllables * 3;
 }
 
-bool SpeedQuiz::IsFoulHint(const char* hint, const char* word) { return HasHangulLetter(hint) || RevealsWord(hint, word); }
+bool SpeedQuiz::IsFoulHint(const char* hint, const char* word) {
+  return HasHangulLetter(hint) || RevealsWord(hint, word);
+}
 
 bool SpeedQuiz::IsMarker(const char* text) {
   return text && (std::strcmp(text, kPassMarker) == 0 || std::strcmp(text, kFoulMarker) == 0);
@@ -112,11 +115,15 @@ void SpeedQuiz::PlayStep(bool giver) {
   if (m_bQuestionsOver) {
     DrawPanel(!giver);
   } else if (giver) {
-    if (m_iHintState == 0) GiveHint();
-    else WaitForGuess();
+    if (m_iHintState == 0)
+      GiveHint();
+    else
+      WaitForGuess();
   } else {
-    if (m_iHintState == 0) WaitForHint();
-    else EnterGuess();
+    if (m_iHintState == 0)
+      WaitForHint();
+    else
+      EnterGuess();
   }
   const DWORD limit = static_cast<DWORD>(g_iQuizTime) * 1000;
   const bool over = m_QuizTimer.IsElapsed(limit);
@@ -129,8 +136,10 @@ void SpeedQuiz::PlayStep(bool giver) {
     PlaySound(m_pEndingSound);
   }
   if (m_bQuestionsOver) return;
-  if (Survival()) ProcessSurvivalJudgement();
-  else ProcessJudgement();
+  if (Survival())
+    ProcessSurvivalJudgement();
+  else
+    ProcessJudgement();
 }
 
 // The hint giver.
@@ -162,14 +171,15 @@ void SpeedQuiz::DrawWord() {
 void SpeedQuiz::InputHint() {
   char* hint = m_szHint[quiz_number];
   platform::CopyText(hint, kHintSize, m_pInputBox ? m_pInputBox->GetText() : "");
-  if (g_pDD)
-    g_pDD->InputDrawText(g_pDD->m_pBackSurface, 164, 471, hint, 12, 6, TRANSPARENT, kWhite, 0, kFaceList);
+  if (g_pDD) g_pDD->InputDrawText(g_pDD->m_pBackSurface, 164, 471, hint, 12, 6, TRANSPARENT, kWhite, 0, kFaceList);
   enum { kNone, kAccepted, kPass, kFoul } outcome = kNone;
   if (m_pInputBox && m_pInputBox->IsEnterPressed() && hint[0]) {
     m_pInputBox->Clear();
     // A marker typed as a hint would read as a pass or foul on the guesser's side only.
-    if (IsMarker(hint)) hint[0] = '\0';
-    else outcome = IsFoulHint(hint, WordOf(quiz_number)) ? kFoul : kAccepted;
+    if (IsMarker(hint))
+      hint[0] = '\0';
+    else
+      outcome = IsFoulHint(hint, WordOf(quiz_number)) ? kFoul : kAccepted;
   } else if (PassButtonClicked()) {
     hint[0] = '\0';
     if (m_pInputBox) m_pInputBox->Clear();
@@ -229,9 +239,12 @@ void SpeedQuiz::WaitForHint() {
   DrawPanel(true);
   if (m_iJudge != JUDGE_NONE) return;
   const char* hint = m_szHint[quiz_number];
-  if (std::strcmp(hint, kPassMarker) == 0) m_iJudge = JUDGE_PASS;
-  else if (std::strcmp(hint, kFoulMarker) == 0) m_iJudge = JUDGE_FOUL;
-  else DrawHintText(hint, kGreen);
+  if (std::strcmp(hint, kPassMarker) == 0)
+    m_iJudge = JUDGE_PASS;
+  else if (std::strcmp(hint, kFoulMarker) == 0)
+    m_iJudge = JUDGE_FOUL;
+  else
+    DrawHintText(hint, kGreen);
 }
 
 void SpeedQuiz::EnterGuess() {
@@ -308,7 +321,8 @@ void SpeedQuiz::CountJudgement() {
       ++r.counter[me];
       if (DP) DP->SendSQScore(m_iCorrect[me], m_iWrong[me], m_iPass[me], m_iFoul[me]);
       if (Survival())
-        g_Log.Write("버튼의 상태에 따라 값을 모두에게 전달, 상태 = %d, 성별 = %d, Index = %d", m_iHintState, g_iMySex, me);
+        g_Log.Write("버튼의 상태에 따라 값을 모두에게 전달, 상태 = %d, 성별 = %d, Index = %d", m_iHintState, g_iMySex,
+                    me);
     }
   }
   QuizSprite(466, 425, r.stampLeft, r.stampTop, 66, 68);
@@ -321,8 +335,10 @@ void SpeedQuiz::NextQuestion() {
     m_iCountdown = 10;
   }
   // The hundredth question is the last: the play then only shows the panel and the time.
-  if (quiz_number < kQuestions - 1) ++quiz_number;
-  else m_bQuestionsOver = true;
+  if (quiz_number < kQuestions - 1)
+    ++quiz_number;
+  else
+    m_bQuestionsOver = true;
   m_iHintState = 0;
   m_iJudge = JUDGE_NONE;
   m_bJudgementCounted = false;

@@ -186,9 +186,12 @@ TEST_F(SpeedQuizExchange, TheHintGiversWordAndHintGoToThePartnerWhoseGuessHeJudg
       HostAndJoin(1, "여자 1번", "여자 2번", partner_, stranger_, port_),
       Seated(4, 5, partner_, stranger_),
       // The word of question 0, then the typed hint and its state, to the partner alone.
-      Arrived(partner_, DPMSG_SQ_QUESTION, 1), Type("빨간 열매"), Arrived(partner_, DPMSG_SQ_STATE, 1),
+      Arrived(partner_, DPMSG_SQ_QUESTION, 1),
+      Type("빨간 열매"),
+      Arrived(partner_, DPMSG_SQ_STATE, 1),
       // A guess from another woman is not his partner's.
-      Do([] { SendAs(*stranger_, Answer("사과")); }), Dropped("ReceiveSQAnswer"),
+      Do([] { SendAs(*stranger_, Answer("사과")); }),
+      Dropped("ReceiveSQAnswer"),
       Do([] {
         judgeAfterStranger = g_pSpeedQuiz->m_iJudge;
         SendAs(*partner_, Answer("사과"));
@@ -198,7 +201,8 @@ TEST_F(SpeedQuizExchange, TheHintGiversWordAndHintGoToThePartnerWhoseGuessHeJudg
         judgeAfterPartner = g_pSpeedQuiz->m_iJudge;
         correct = g_pSpeedQuiz->m_iCorrect[1];
       }),
-      Arrived(partner_, DPMSG_SQ_SCORE, 1), Arrived(stranger_, DPMSG_SQ_SCORE, 1),
+      Arrived(partner_, DPMSG_SQ_SCORE, 1),
+      Arrived(stranger_, DPMSG_SQ_SCORE, 1),
   });
   const auto question = Received(*partner_, DPMSG_SQ_QUESTION);
   ASSERT_EQ(question.size(), 1u);
@@ -245,7 +249,9 @@ TEST_F(SpeedQuizExchange, TheGuesserTakesTheHintOfHerPartnerOnlyAndSendsHimHerGu
         SendAs(*partner_, MSG_SQ_STATE{DPMSG_SQ_STATE, 1});
       }),
       [] { return g_pSpeedQuiz->m_iHintState == 1; },
-      Type("사과"), Arrived(partner_, DPMSG_SQ_ANSWER, 1), Arrived(stranger_, DPMSG_SQ_SCORE, 1),
+      Type("사과"),
+      Arrived(partner_, DPMSG_SQ_ANSWER, 1),
+      Arrived(stranger_, DPMSG_SQ_SCORE, 1),
       Do([] {
         judge = g_pSpeedQuiz->m_iJudge;
         platform::AdvanceManualClock(1001);

@@ -20,18 +20,18 @@ TEST(SpeedQuizRules, FoulHints) {
   };
   const Row rows[] = {
       {"빨간 과일", "사과", false},
-      {"ㄱ", "사과", true},               // one lone consonant
-      {"빨간 ㅅ", "사과", true},          // ending in one
-      {"ㅏ로 시작", "사과", true},        // a lone vowel
-      {"아침 사과", "사과", true},        // 2 of 2 syllables
-      {"사람", "사과", false},            // 1 of 2
-      {"배가 고파", "배", true},          // 1 of 1
-      {"자동 판매기", "자동차", true},    // 2 of 3
-      {"자석", "자동차", false},          // 1 of 3
-      {"된장 찌개", "된장찌개", true},    // 4 of 4
-      {"된장 국", "된장찌개", false},     // 2 of 4
-      {"찌개 된장국", "된장찌개", true},  // 4 of 4, in another order
-      {"된장찌", "된장찌개", true},       // 3 of 4
+      {"ㄱ", "사과", true},                  // one lone consonant
+      {"빨간 ㅅ", "사과", true},             // ending in one
+      {"ㅏ로 시작", "사과", true},           // a lone vowel
+      {"아침 사과", "사과", true},           // 2 of 2 syllables
+      {"사람", "사과", false},               // 1 of 2
+      {"배가 고파", "배", true},             // 1 of 1
+      {"자동 판매기", "자동차", true},       // 2 of 3
+      {"자석", "자동차", false},             // 1 of 3
+      {"된장 찌개", "된장찌개", true},       // 4 of 4
+      {"된장 국", "된장찌개", false},        // 2 of 4
+      {"찌개 된장국", "된장찌개", true},     // 4 of 4, in another order
+      {"된장찌", "된장찌개", true},          // 3 of 4
       {"아이스 음료", "아이스크림", false},  // 3 of 5
       {"아이스크", "아이스크림", true},      // 4 of 5
       {"가나다", "가나다라마바", false},     // 3 of 6
@@ -46,8 +46,7 @@ TEST(SpeedQuizRules, FoulHints) {
       {"굅가", "같", false},
       {"같다", "같", true},
   };
-  for (const Row& r : rows)
-    EXPECT_EQ(SpeedQuiz::IsFoulHint(r.hint, r.word), r.foul) << r.hint << " / " << r.word;
+  for (const Row& r : rows) EXPECT_EQ(SpeedQuiz::IsFoulHint(r.hint, r.word), r.foul) << r.hint << " / " << r.word;
   EXPECT_TRUE(SpeedQuiz::IsMarker("13689585"));
   EXPECT_TRUE(SpeedQuiz::IsMarker("24325324"));
   EXPECT_FALSE(SpeedQuiz::IsMarker("136895851"));
@@ -117,7 +116,12 @@ TEST_F(SpeedQuizResult, TheFirstCouplesAndTheirTiesWinTheQuizPrize) {
       {"one first couple", ROOM_TYPE_4_4, {1, 0, 4, 2}, {2, 3, 0, 1}, 0, {0, 0, 11, 0, 0, 0, 0, 21}},
       {"nobody scored: all tie", ROOM_TYPE_4_4, {0, 0, 0, 0}, {0, 1, 2, 3}, 3, {11, 11, 11, 11, 21, 21, 21, 21}},
       {"two first, two lower tied", ROOM_TYPE_4_4, {4, 4, 2, 2}, {0, 1, 2, 3}, 1, {11, 11, 0, 0, 21, 0, 21, 0}},
-      {"survival: the woman always wins", ROOM_TYPE_SURVIVAL, {1, 3, 3, 0}, {1, 2, 0, 3}, 1, {0, 11, 11, 0, 25, 0, 0, 0}},
+      {"survival: the woman always wins",
+       ROOM_TYPE_SURVIVAL,
+       {1, 3, 3, 0},
+       {1, 2, 0, 3},
+       1,
+       {0, 11, 11, 0, 25, 0, 0, 0}},
   };
   for (const Row& r : rows) {
     g_iRoomType = r.roomType;

@@ -169,10 +169,11 @@ TEST_F(SpeedQuizScreen, TheGuessIsJudgedByteForByteAndCountedOnce) {
   WriteWords("<사과>\r\n<자동차>\r\n");
   struct Row {
     const char* typed;
-    int judge;          // 0: refused at the keyboard
+    int judge;  // 0: refused at the keyboard
   };
   static const Row rows[] = {
-      {"사과", 1}, {"사과나무", 2}, {"사", 2}, {"사 과", 2}, {"사과 ", 2}, {"13689585", 0}, {"24325324", 0}, {"사과", 1},
+      {"사과", 1},  {"사과나무", 2}, {"사", 2},       {"사 과", 2},
+      {"사과 ", 2}, {"13689585", 0}, {"24325324", 0}, {"사과", 1},
   };
   static std::vector<int> judged, stamped;
   judged.clear();
@@ -250,7 +251,8 @@ TEST_F(SpeedQuizScreen, TheHintGiverSeesAWordAndHisHintsArePassedJudgedOrFouled)
     return std::string(w ? w : "");
   };
   RunSteps({
-      Enter(1, 2), UntilPlaying(),  // man 2 (slot 1) gives the hints to woman 1
+      Enter(1, 2),
+      UntilPlaying(),  // man 2 (slot 1) gives the hints to woman 1
       // Question 0: the word blinks in the word row and the probe names it; a hint that holds
       // it is a foul.
       Do([word] {
@@ -265,25 +267,33 @@ TEST_F(SpeedQuizScreen, TheHintGiverSeesAWordAndHisHintsArePassedJudgedOrFouled)
         platform::StopTextRecording();
       }),
       Do([word] { platform::RunAutomationCommand("text " + platform::Cp949ToUtf8("이것은 " + word())); }),
-      Type(""), Until([] { return g_pSpeedQuiz->m_iJudge != 0; }), Do([] { judges.push_back(g_pSpeedQuiz->m_iJudge); }),
+      Type(""),
+      Until([] { return g_pSpeedQuiz->m_iJudge != 0; }),
+      Do([] { judges.push_back(g_pSpeedQuiz->m_iJudge); }),
       NextQuestion(),
       // Question 1: a typed marker is refused; then a pass by the button.
-      Type("13689585"), Pumps(40), Do([] { judges.push_back(g_pSpeedQuiz->m_iJudge); }),
+      Type("13689585"),
+      Pumps(40),
+      Do([] { judges.push_back(g_pSpeedQuiz->m_iJudge); }),
       Do([] {
         g_iClickX = 430;
         g_iClickY = 430;
       }),
-      Until([] { return g_pSpeedQuiz->m_iJudge != 0; }), Do([] { judges.push_back(g_pSpeedQuiz->m_iJudge); }),
+      Until([] { return g_pSpeedQuiz->m_iJudge != 0; }),
+      Do([] { judges.push_back(g_pSpeedQuiz->m_iJudge); }),
       NextQuestion(),
       // Question 2: an accepted hint; the word goes, the hint stays, and the partner's guess is judged.
-      Type("맛있는 음식"), Until([] { return g_pSpeedQuiz->m_iHintState == 1; }),
+      Type("맛있는 음식"),
+      Until([] { return g_pSpeedQuiz->m_iHintState == 1; }),
       Do([] {
         hintState = g_pSpeedQuiz->m_iHintState;
         shownHint = g_pSpeedQuiz->m_szHint[g_pSpeedQuiz->quiz_number];
         probeAfterHint = Probe("quizword");
-        platform::CopyText(g_pSpeedQuiz->m_szAnswer[g_pSpeedQuiz->quiz_number], g_pSpeedQuiz->WordOf(g_pSpeedQuiz->quiz_number));
+        platform::CopyText(g_pSpeedQuiz->m_szAnswer[g_pSpeedQuiz->quiz_number],
+                           g_pSpeedQuiz->WordOf(g_pSpeedQuiz->quiz_number));
       }),
-      Until([] { return g_pSpeedQuiz->m_iJudge != 0; }), Do([] { judges.push_back(g_pSpeedQuiz->m_iJudge); }),
+      Until([] { return g_pSpeedQuiz->m_iJudge != 0; }),
+      Do([] { judges.push_back(g_pSpeedQuiz->m_iJudge); }),
       NextQuestion(),
       // Question 3: only three words, so one of them comes again.
       Pumps(3),
@@ -333,7 +343,8 @@ TEST_F(SpeedQuizScreen, ThePanelShowsTheTimeTheScoresAndTheLeadersAndRingsOutThe
            Shows(kQuizMain, 132 + 27 * ((c + 9) % 10), 317, 27, 27, 504, 536);
   };
   RunSteps({
-      Enter(2, 3), UntilPlaying(),  // woman 3
+      Enter(2, 3),
+      UntilPlaying(),  // woman 3
       Do([time] {
         // The first play frame: the full time.
         for (int k = 0; k < 4; ++k) g_pSpeedQuiz->m_iCorrect[k] = k == 3 ? 12 : k;
@@ -399,7 +410,8 @@ TEST_F(SpeedQuizScreen, TheResultRanksTheCouplesRecordsThePrizeAndLeadsToTheChat
   static int prize, mode, quizScore[8];
   shown.clear();
   RunSteps({
-      Enter(2, 1), UntilPlaying(),  // woman 1, man 2's partner
+      Enter(2, 1),
+      UntilPlaying(),  // woman 1, man 2's partner
       Do([] {
         partner = g_pSpeedQuiz->m_dpidPartner;
         const int correct[8] = {3, 5, 5, 1, 2, 0, 0, 0};
@@ -440,9 +452,9 @@ TEST_F(SpeedQuizScreen, TheResultRanksTheCouplesRecordsThePrizeAndLeadsToTheChat
   EXPECT_EQ(mode, 3);
   EXPECT_EQ(std::vector<int>(quizScore, quizScore + 8), (std::vector<int>{3, 5, 5, 1, 2, 0, 0, 0}));
   const std::string log = Log();
-  for (const char* line : {"스피드 퀴즈에서 동기화 완료", "스피드 퀴즈에서 MC 멘트", "스피드 퀴즈 game_mode =1로 세팅",
-                           "남자 2번 여자 1번", "공동1위 5 == 5", "여자 1번 돈받음, IncreaseMoney = 21",
-                           "스피드 퀴즈 - game_mode 3 세팅"})
+  for (const char* line :
+       {"스피드 퀴즈에서 동기화 완료", "스피드 퀴즈에서 MC 멘트", "스피드 퀴즈 game_mode =1로 세팅",
+        "남자 2번 여자 1번", "공동1위 5 == 5", "여자 1번 돈받음, IncreaseMoney = 21", "스피드 퀴즈 - game_mode 3 세팅"})
     EXPECT_NE(log.find(std::string(line) + "\r\n"), std::string::npos) << line;
 }
 
@@ -475,7 +487,8 @@ TEST_F(SpeedQuizScreen, TheMenOfASurvivalRoomWhoseWomanLeftGoBackToTheLobbyThrou
   static int loserShown, modeDuring, modeAfter, quizAfter;
   static bool roomLeft;
   RunSteps({
-      Enter(1, 2, ROOM_TYPE_SURVIVAL), UntilPlaying(),
+      Enter(1, 2, ROOM_TYPE_SURVIVAL),
+      UntilPlaying(),
       Do([] {
         DP = new CDirectPlay4();  // the room's session, left on the way out
         PI->GameSync[4] = -1;
@@ -518,7 +531,8 @@ TEST_F(SpeedQuizScreen, ASurvivalManGuessesOncePerHintWithinTenSeconds) {
                    std::to_string(g_pSpeedQuiz->m_iHintState) + " " + std::to_string(g_pSpeedQuiz->m_iCountdown));
   };
   RunSteps({
-      Enter(1, 3, ROOM_TYPE_SURVIVAL), UntilPlaying(),  // man 3 of a survival room
+      Enter(1, 3, ROOM_TYPE_SURVIVAL),
+      UntilPlaying(),  // man 3 of a survival room
       // The woman's pass marker before a hint: counted and the next question at once.
       Do([note] {
         platform::CopyText(g_pSpeedQuiz->m_szHint[0], SpeedQuiz::kPassMarker);
@@ -535,7 +549,9 @@ TEST_F(SpeedQuizScreen, ASurvivalManGuessesOncePerHintWithinTenSeconds) {
         g_pSpeedQuiz->Main();
         note();
       }),
-      Type("자동차"), Until([] { return g_pSpeedQuiz->m_iJudge != 0; }), Do(note),
+      Type("자동차"),
+      Until([] { return g_pSpeedQuiz->m_iJudge != 0; }),
+      Do(note),
       // His one guess stands until the ten seconds are over; the box is then cleared.
       Do([note] {
         platform::AdvanceManualClock(6000);
@@ -561,8 +577,10 @@ TEST_F(SpeedQuizScreen, WithoutWordsNothingIsAskedAndTheHundredthQuestionIsTheLa
   static int count, drawnWithout, stateWithout, lastQuestion, stateAfterLast;
   static std::string wordWithout, wordAfterLast;
   RunSteps({
-      Enter(1, 1), UntilPlaying(),
-      Type("힌트"), Pumps(40),
+      Enter(1, 1),
+      UntilPlaying(),
+      Type("힌트"),
+      Pumps(40),
       Do([] {
         count = g_pSpeedQuiz->m_iWordCount;
         drawnWithout = g_pSpeedQuiz->m_iQuizOrder[0];
@@ -576,7 +594,11 @@ TEST_F(SpeedQuizScreen, WithoutWordsNothingIsAskedAndTheHundredthQuestionIsTheLa
         g_pSpeedQuiz->quiz_number = 99;
         g_pSpeedQuiz->m_iJudge = SpeedQuiz::JUDGE_PASS;
       }),
-      Pumps(5), Do([] { platform::AdvanceManualClock(1001); }), Pumps(5), Type("힌트"), Pumps(40),
+      Pumps(5),
+      Do([] { platform::AdvanceManualClock(1001); }),
+      Pumps(5),
+      Type("힌트"),
+      Pumps(40),
       Do([] {
         lastQuestion = g_pSpeedQuiz->quiz_number;
         stateAfterLast = g_pSpeedQuiz->m_iHintState;
