@@ -183,7 +183,7 @@ TEST_F(SpeedQuizScreen, TheGuessIsJudgedByteForByteAndCountedOnce) {
     steps.push_back(Do([] {
       const int q = g_pSpeedQuiz->quiz_number;
       g_pSpeedQuiz->m_iQuizOrder[q] = 0;
-      platform::CopyText(g_pSpeedQuiz->m_szHint[q], "빨간 과일");
+      platform::CopyText(g_pSpeedQuiz->m_szHint[q], "100%s 과일");
       g_pSpeedQuiz->m_iHintState = 1;  // the hint and its state have arrived
     }));
     steps.push_back(Pumps(3));
@@ -191,7 +191,14 @@ TEST_F(SpeedQuizScreen, TheGuessIsJudgedByteForByteAndCountedOnce) {
     steps.push_back(Pumps(40));
     steps.push_back(Do([] {
       judged.push_back(g_pSpeedQuiz->m_iJudge);
+      platform::StartTextRecording();
       g_pSpeedQuiz->Main();
+      // The received hint is drawn as it came, never as a format.
+      bool hintShown = false;
+      for (const platform::TextRecord& t : platform::TakeTextRecords())
+        hintShown |= t.x >= 160 && t.x < 170 && t.y >= 465 && t.y < 480 && t.text == "100%s 과일";
+      platform::StopTextRecording();
+      EXPECT_TRUE(hintShown);
       stamped.push_back(g_pSpeedQuiz->m_iJudge ? ShowsStamp(g_pSpeedQuiz->m_iJudge) : 0);
       // A refused marker leaves an empty box and the question open.
       if (g_pSpeedQuiz->m_iJudge == 0) {
@@ -422,6 +429,7 @@ TEST_F(SpeedQuizScreen, TheResultRanksTheCouplesRecordsThePrizeAndLeadsToTheChat
       Until([] { return g_pSpeedQuiz->game_mode == 2; }),
       Do([] {
         g_pSpeedQuiz->Main();
+        EXPECT_EQ(Probe("quiz"), "3:3 5:1 5:1 1:4");
         // Men 2 and 3 share the first place, man 1 is third, man 4 fourth.
         const int places[4] = {1, 1, 3, 4}, men[4] = {1, 2, 0, 3};
         for (int i = 0; i < 4; ++i) {
