@@ -135,19 +135,23 @@ int Plays(const char* file) {
 
 platform::Surface& Back() { return g_pDD->m_pBackSurface->surface(); }
 
-// The back buffer at (x, y) shows the w x h block of `pic` at (sx, sy), but for its colour key.
+// The back buffer at (x, y) shows the w x h block of `pic` at (sx, sy): every pixel but the
+// colour key's, of which the block must hold some.
 bool Shows(const char* pic, int sx, int sy, int w, int h, int x, int y) {
   IDirectDrawSurface4* src = LoadPIC(pic);
   if (!src) return false;
   const std::uint16_t key = PackRGB16(g_b565 != 0, 0, 0, 255);
   bool same = true;
+  int compared = 0;
   for (int dy = 0; dy < h && same; ++dy)
     for (int dx = 0; dx < w && same; ++dx) {
       const std::uint16_t p = src->surface().PixelAt(sx + dx, sy + dy);
-      same = p == key || p == Back().PixelAt(x + dx, y + dy);
+      if (p == key) continue;
+      ++compared;
+      same = p == Back().PixelAt(x + dx, y + dy);
     }
   src->Release();
-  return same;
+  return same && compared > 0;
 }
 
 // The stamp of a judgement at (466,425).
