@@ -2,9 +2,9 @@
 // prize and the way on to the chat time; the words; the survival room's way out.
 #include "meeting/SpeedQuiz.h"
 
-#include <cstring>
 #include <new>
 #include <string>
+#include <utility>
 
 #include "core/CLog.h"
 #include "core/CMainGameMode.h"
