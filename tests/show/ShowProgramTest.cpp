@@ -161,7 +161,7 @@ class ShowProgram : public ::testing::Test {
       if (i < 4) return "";  // the men's words are waited for below
       for (int waited = 0; waited < 60000; waited += 100) {
         for (int k = 0; k < 4; ++k)
-          if (ScreenPixel(c, columnX[k], 511) == panel.At(296 + 58 * k, 236)) manOf[i] = k;
+          if (ScreenPixel(c, columnX[k] + 29, 511) == panel.At(296 + 58 * k + 29, 236)) manOf[i] = k;
         if (manOf[i] >= 0) return "";
         Pause(100);
       }

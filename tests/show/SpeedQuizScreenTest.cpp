@@ -377,14 +377,14 @@ TEST_F(SpeedQuizScreen, ThePanelShowsTheTimeTheScoresAndTheLeadersAndRingsOutThe
         g_pSpeedQuiz->Main();
         shown.push_back(time(1, 1, 9));
         IDirectDrawSurface4* sheet = LoadPIC(kQuizMain);
-        const std::uint16_t frame = sheet->surface().PixelAt(58 * 1, 345);
+        const std::uint16_t frame = sheet->surface().PixelAt(58 * 1 + 29, 345);  // the top of its frame
         sheet->Release();
         const bool on = (timeGetTime() / 200) % 2 == 0;
-        shown.push_back((Back().PixelAt(201, 511) == frame) == on);
-        shown.push_back(Back().PixelAt(119, 511) != frame);
+        shown.push_back((Back().PixelAt(201 + 29, 511) == frame) == on);
+        shown.push_back(Back().PixelAt(119 + 29, 511) != frame);
         platform::AdvanceManualClock(200);
         g_pSpeedQuiz->Main();
-        shown.push_back((Back().PixelAt(201, 511) == frame) != on);
+        shown.push_back((Back().PixelAt(201 + 29, 511) == frame) != on);
       }),
       Do([time] {
         // The closing sound once, in the first frame past 177 s.

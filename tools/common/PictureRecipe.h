@@ -59,6 +59,13 @@
 //            drawn elsewhere (draw it with the avatar's box moved by the overlay's place).
 //   garment  sex kind n
 //            One garment alone as a wardrobe shows it, as large as it fits in the box.
+//   stamp    kind=correct|wrong|foul|pass
+//            A judgement's stamp, box 100:100: a red O, a blue X, a tilted yellow card, a green
+//            arrow leaping over a bar.
+//   medal    place=1|1-4      A place's medal on its ribbon (gold, silver, bronze, blue), box 100:110.
+//   hourglass                 An hourglass in its frame, the sand run mostly down, box 60:100.
+//   crown                     A crown with three points and jewels, box 100:60.
+//   heart    color=none|#RRGGBB   A heart (pink unless given), box 100:90.
 //
 // The dressing room's avatar stands at 33 134 200 440; its face pictures lie at 56 4 (87 by 87,
 // a man's) or 51 11 (95 by 107, a woman's) of that box. Garment numbers are the image numbers of
