@@ -27,11 +27,9 @@ class CCameraTest : public WebcamTest {
     g_pCC = m_camera;
   }
   void TearDown() override {
-    if (g_pBoundlessChat) {
-      if (g_pBoundlessChat->pBackSurface2) g_pBoundlessChat->pBackSurface2->Release();
-      delete g_pBoundlessChat;
-      g_pBoundlessChat = nullptr;
-    }
+    // The chat releases its own surface.
+    delete g_pBoundlessChat;
+    g_pBoundlessChat = nullptr;
     delete m_camera;
     g_pCC = nullptr;
     WebcamTest::TearDown();
