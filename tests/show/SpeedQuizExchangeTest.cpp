@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "../LiveClient.h"
 #include "../peer/PeerTestUtil.h"
+#include "LiveSteps.h"
 #include "common/SkrWriter.h"
 #include "core/CMainGameMode.h"
 #include "meeting/MCMent.h"
@@ -27,10 +27,10 @@
 
 namespace {
 
-using Step = std::function<bool()>;
+using namespace livesteps;
 using peertest::Node;
 
-class SpeedQuizExchange : public LiveClient {
+class SpeedQuizExchange : public LiveSteps {
  protected:
   SpeedQuizExchange() { clockStart_ = 800000; }
   void SetUp() override {
@@ -51,21 +51,6 @@ class SpeedQuizExchange : public LiveClient {
     platform::ReloadSettings();
     LiveClient::TearDown();
   }
-  static void RunSteps(std::vector<Step> steps) {
-    static std::vector<Step> s;
-    static std::size_t at;
-    static int pumps;
-    s = std::move(steps);
-    at = 0;
-    pumps = 0;
-    Run([](int) {
-      if (at >= s.size() || ++pumps > 200000) return false;
-      if (s[at]()) ++at;
-      return true;
-    });
-    EXPECT_EQ(at, s.size()) << "stopped at step " << at;
-  }
-
   static int port_;
   static std::unique_ptr<Node> partner_, stranger_;
 };
@@ -106,21 +91,6 @@ Step Seated(int partnerSlot, int strangerSlot, std::unique_ptr<Node>& partner, s
     g_pSpeedQuiz->InitializeValue();
     g_dwMentLastStep = 0;
     SCREENMODE = ID_SCREENMODE_QUIZ;
-    return true;
-  };
-}
-
-Step Do(std::function<void()> f) {
-  return [f] {
-    f();
-    return true;
-  };
-}
-
-Step Type(const std::string& text) {
-  return [text] {
-    platform::RunAutomationCommand("text " + platform::Cp949ToUtf8(text));
-    platform::RunAutomationCommand("key Return");
     return true;
   };
 }

@@ -7,12 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "../LiveClient.h"
+#include "LiveSteps.h"
 #include "common/SkrWriter.h"
 #include "core/CMainGameMode.h"
 #include "core/InputBox.h"
 #include "engine/CDirectDraw4.h"
-#include "engine/CWavePrimary.h"
 #include "engine/LoadPIC.h"
 #include "meeting/MCMent.h"
 #include "meeting/SpeedQuiz.h"
@@ -25,36 +24,19 @@
 
 namespace {
 
-using Step = std::function<bool()>;
+using namespace livesteps;
 
 // Man k's test partner is woman kWoman[k].
 constexpr int kWoman[4] = {2, 0, 3, 1};
 constexpr const char* kQuizMain = "Images\\SpeedQuiz\\quiz_main.pic";
 
-class SpeedQuizScreen : public LiveClient {
+class SpeedQuizScreen : public LiveSteps {
  protected:
   SpeedQuizScreen() {
     clockStart_ = 500000;
     recordAudio_ = true;
   }
   void WriteWords(const char* records) { ASSERT_TRUE(tools::WriteSkr(dir_ + "/TextFile/Quiz.skr", records)); }
-  // Runs the steps in turn, one pump each; a step is repeated until it answers true. The client
-  // closes after the last step, or after `limit` pumps.
-  static void RunSteps(std::vector<Step> steps, int limit = 20000) {
-    static std::vector<Step> s;
-    static std::size_t at;
-    static int pumps, max;
-    s = std::move(steps);
-    at = 0;
-    pumps = 0;
-    max = limit;
-    Run([](int) {
-      if (at >= s.size() || ++pumps > max) return false;
-      if (s[at]()) ++at;
-      return true;
-    });
-    EXPECT_EQ(at, s.size()) << "stopped at step " << at;
-  }
 };
 
 // This member in a room of the quiz's stage: every player present at stage 7, the couples of
@@ -97,30 +79,6 @@ Step UntilPlaying() {
     if (g_pSpeedQuiz->game_mode == 1) return true;
     platform::AdvanceManualClock(5001);
     return false;
-  };
-}
-
-Step Do(std::function<void()> f) {
-  return [f] {
-    f();
-    return true;
-  };
-}
-
-Step Until(std::function<bool()> f) { return f; }
-
-// Lets `n` pumps pass: typed keys reach the box within a few.
-Step Pumps(int n) {
-  auto left = std::make_shared<int>(n);
-  return [left] { return --*left <= 0; };
-}
-
-// Types `text` (a literal, CP949 like every text of the program) and Enter.
-Step Type(const std::string& text) {
-  return [text] {
-    platform::RunAutomationCommand("text " + platform::Cp949ToUtf8(text));
-    platform::RunAutomationCommand("key Return");
-    return true;
   };
 }
 
