@@ -278,9 +278,8 @@ void CDirectPlay4::SendMentalAnswer(const int answers[5]) {
 void CDirectPlay4::ReceiveMentalAnswer(const MSG_MENTAL_ANSWER& m, DPID from) {
   const int s = SenderSlot(from, "ReceiveMentalAnswer");
   if (s < 0) return;
-  for (int v : m.iAnswer)
-    if (!InRange(v, 0, 2)) return;
-  for (int i = 0; i < 5; ++i) PI->MentalAnswer[s][i] = m.iAnswer[i];
+  // An answer outside 0-2 counts as unanswered; the others of the row still count.
+  for (int i = 0; i < 5; ++i) PI->MentalAnswer[s][i] = InRange(m.iAnswer[i], 0, 2) ? m.iAnswer[i] : 0;
 }
 
 void CDirectPlay4::SendLastMent(const char* text) {

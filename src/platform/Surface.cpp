@@ -171,12 +171,22 @@ SurfaceResult Surface::StretchFrom(const RECT& dstRect, const Surface& src, cons
     fromRect = RECT{0, 0, static_cast<LONG>(sw), static_cast<LONG>(sh)};
   }
   const bool keyed = useKey && from->m_hasKey;
+  const std::uint16_t key = from->m_key;
+  // Column c reads source column c * sw / dw, stepped exactly without a division per pixel.
+  const long long whole = sw / dw, part = sw % dw;
   for (long long r = 0; r < dh; ++r) {
     const std::uint16_t* s = from->Row(static_cast<int>(fromRect.top + r * sh / dh)) + fromRect.left;
     std::uint16_t* d = Row(static_cast<int>(dstRect.top + r)) + dstRect.left;
+    long long at = 0, rest = 0;
     for (long long c = 0; c < dw; ++c) {
-      const std::uint16_t p = s[c * sw / dw];
-      if (!keyed || p != from->m_key) d[c] = p;
+      const std::uint16_t p = s[at];
+      if (!keyed || p != key) d[c] = p;
+      at += whole;
+      rest += part;
+      if (rest >= dw) {
+        ++at;
+        rest -= dw;
+      }
     }
   }
   NotifyChanged();

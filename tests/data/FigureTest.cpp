@@ -181,6 +181,9 @@ TEST(Figures, NoFigureHoldsAColourKey) {
     }
   draws.push_back("bust 0 0 140 190 clothes=#0000FF");
   draws.push_back("bust 0 0 140 190 clothes=#4775C6");
+  for (int open = 0; open <= 3; ++open)
+    for (const char* sign : {"none", "o", "x", "heart"})
+      draws.push_back("door 0 20 150 310 open=" + std::to_string(open) + " sign=" + sign + " color=#0000FF");
   for (int sex : {1, 2}) {
     const std::string s = "sex=" + std::to_string(sex);
     draws.push_back("body 0 0 200 440 " + s);
@@ -338,6 +341,33 @@ TEST(Figures, TheDressingRoomAndTheCardShowOneDressedAvatar) {
       for (int x = 0; x < 257; ++x) differ += !(laid.At(x, y) == drawn.At(x, y));
     EXPECT_EQ(differ, 0);
   }
+}
+
+TEST(Figures, ADoorSwingsOpenOntoTheLitRoomWithItsSignOnItsLeaf) {
+  const Rgb leaf{200, 120, 96}, light{255, 240, 200}, sign{255, 255, 255};
+  auto door = [](int open, const char* s) {
+    return Figure(150, 350, "door 0 20 150 310 open=" + std::to_string(open) + " sign=" + s + " color=#C87860");
+  };
+  int lastLeaf = 1 << 30, lastLight = -1;
+  for (int open = 0; open <= 3; ++open) {
+    SCOPED_TRACE(open);
+    const Picture p = door(open, "o");
+    const Centre l = CentreOf(p, leaf), lit = CentreOf(p, light), ring = CentreOf(p, sign);
+    // The leaf narrows toward its hinge on the left as the lit room behind it widens.
+    EXPECT_LT(l.count, lastLeaf);
+    EXPECT_GT(lit.count, lastLight);
+    if (open == 0) EXPECT_EQ(lit.count, 0);
+    if (open > 0) EXPECT_GT(lit.x, l.x);
+    lastLeaf = l.count;
+    lastLight = lit.count;
+    // The sign rides on the leaf's upper panel.
+    EXPECT_GT(ring.count, 0);
+    EXPECT_NEAR(ring.y, 20 + 0.265 * 310, 6);
+    EXPECT_NEAR(ring.x, l.x, 12);
+  }
+  EXPECT_EQ(CentreOf(door(0, "none"), sign).count, 0);
+  EXPECT_NE(door(0, "x").rgb, door(0, "o").rgb);
+  EXPECT_NE(door(0, "heart").rgb, door(0, "o").rgb);
 }
 
 TEST(Figures, DrawingIsDeterministic) {

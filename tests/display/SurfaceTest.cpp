@@ -110,6 +110,21 @@ TEST(Surface, FillsAndStretches) {
   EXPECT_EQ(d.StretchFrom(RECT{0, 0, 9, 4}, s, RECT{0, 0, 2, 2}, false), SurfaceResult::kInvalidRect);
 }
 
+TEST(Surface, StretchesPickTheNearestSourcePixelAtEveryRatio) {
+  // Destination column c shows source column c * sw / dw (rows likewise), shrinking or growing.
+  const int sizes[][2] = {{7, 3}, {3, 7}, {10, 10}, {13, 40}, {40, 13}, {800, 799}, {1, 5}};
+  for (const auto& sz : sizes) {
+    const int sw = sz[0], dw = sz[1];
+    Surface src(sw, 3, PixelLayout::k565), dst(dw, 5, PixelLayout::k565);
+    for (int y = 0; y < 3; ++y)
+      for (int x = 0; x < sw; ++x) src.Row(y)[x] = static_cast<std::uint16_t>(y * 1000 + x);
+    ASSERT_EQ(dst.StretchFrom(RECT{0, 0, dw, 5}, src, RECT{0, 0, sw, 3}, false), SurfaceResult::kOk);
+    for (int y = 0; y < 5; ++y)
+      for (int x = 0; x < dw; ++x)
+        ASSERT_EQ(dst.PixelAt(x, y), (y * 3 / 5) * 1000 + x * sw / dw) << sw << "->" << dw << " at " << x << "," << y;
+  }
+}
+
 TEST(Surface, LockedAndLostSurfacesRefuseCopies) {
   Surface a(4, 4, PixelLayout::k565), b(4, 4, PixelLayout::k565);
   std::uint16_t* bits = nullptr;

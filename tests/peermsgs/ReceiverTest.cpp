@@ -63,8 +63,9 @@ TEST_F(ReceiverTest, ShowMessagesLandInTheSendersSlotWhenInRange) {
        [] { return PI->CoupleGameScore[3] != 0; }, false},
       {"mental answers", Message(DPMSG_MENTAL_ANSWER, {1, 2, 1, 2, 1}), kSlotId + 5,
        [] { return PI->MentalAnswer[5][1] == 2 && PI->MentalAnswer[5][4] == 1; }, true},
-      {"mental answer out of range", Message(DPMSG_MENTAL_ANSWER, {1, 2, 3, 2, 1}), kSlotId + 6,
-       [] { return PI->MentalAnswer[6][0] != 0; }, false},
+      {"mental answers out of range count as unanswered", Message(DPMSG_MENTAL_ANSWER, {1, 2, 3, -1, 1}), kSlotId + 6,
+       [] { return PI->MentalAnswer[6][1] == 2 && PI->MentalAnswer[6][2] == 0 && PI->MentalAnswer[6][3] == 0 &&
+                   PI->MentalAnswer[6][4] == 1; }, true},
       {"last select", Message(DPMSG_LAST_SELECT, {0, 5}), kSlotId + 5, [] { return PI->FinalSelect[5] == 5; }, true},
       {"last select out of range", Message(DPMSG_LAST_SELECT, {0, 6}), kSlotId + 6,
        [] { return PI->FinalSelect[6] != 0; }, false},

@@ -3,7 +3,9 @@
 // their input sent through the automation sockets.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <cstdio>
 #include <fstream>
 #include <functional>
@@ -57,6 +59,46 @@ std::vector<std::string> Split(const std::string& text, char by) {
   std::istringstream in(text);
   while (std::getline(in, part, by)) out.push_back(part);
   if (!text.empty() && text.back() == by) out.push_back("");
+  return out;
+}
+
+// The test partners the rules give for eight rows of answers (1 O, 2 X), as the probe "pairing"
+// writes them: each player's score against the four of the other sex is the sum of the weights
+// of his answer and theirs to the paired question; the best score ranks each sex (ties to the
+// lower slot); equal ranks pair.
+std::string PairingOf(const int answers[8][5]) {
+  struct Rule {
+    int otherQuestion;
+    int weight[2][2];  // [own answer - 1][other answer - 1]
+  };
+  static const Rule men[5] = {{4, {{12, 8}, {10, 20}}}, {3, {{20, 10}, {16, 10}}}, {1, {{20, 12}, {16, 16}}},
+                              {2, {{20, 10}, {10, 16}}}, {5, {{20, 0}, {8, 12}}}};
+  static const Rule women[5] = {{3, {{16, 10}, {12, 4}}}, {4, {{20, 10}, {4, 4}}}, {2, {{16, 10}, {20, 4}}},
+                                {1, {{20, 4}, {12, 16}}}, {5, {{16, 4}, {4, 20}}}};
+  int best[8] = {};
+  for (int p = 0; p < 8; ++p)
+    for (int j = 0; j < 4; ++j) {
+      const int other = p < 4 ? 4 + j : j;
+      int score = 0;
+      for (int q = 0; q < 5; ++q) {
+        const Rule& r = (p < 4 ? men : women)[q];
+        score += r.weight[answers[p][q] - 1][answers[other][r.otherQuestion - 1] - 1];
+      }
+      best[p] = std::max(best[p], score);
+    }
+  int rank[8] = {};
+  for (int p = 0; p < 8; ++p)
+    for (int o = p < 4 ? 0 : 4; o < (p < 4 ? 4 : 8); ++o)
+      if (best[o] > best[p] || (best[o] == best[p] && o < p)) ++rank[p];
+  int partner[8] = {};
+  for (int m = 0; m < 4; ++m)
+    for (int w = 4; w < 8; ++w)
+      if (rank[m] == rank[w]) {
+        partner[m] = w - 4;
+        partner[w] = m;
+      }
+  std::string out;
+  for (int s = 0; s < 8; ++s) out += (s ? " " : "") + std::to_string(partner[s]);
   return out;
 }
 
@@ -148,26 +190,40 @@ class ShowProgram : public ::testing::Test {
     AllProbe("gaze", "0 2 2 3 0 1 1 3", 15000);
   }
 
+  // The psychological test: each member walks through doors of his own choosing; every client
+  // pairs the room as the rules give it from those answers and goes on to the speed quiz.
+  void PsychologicalTest() {
+    static const int kAnswers[8][5] = {{1, 2, 1, 2, 1}, {2, 2, 1, 1, 2}, {1, 1, 2, 2, 1}, {2, 1, 2, 1, 2},
+                                       {1, 1, 1, 2, 2}, {2, 1, 2, 1, 1}, {1, 2, 2, 2, 1}, {2, 2, 1, 1, 1}};
+    OnAll([&](std::size_t i, ClientProcess& c) -> std::string {
+      // Each question waits ten seconds of game time for its click, so each client starts as
+      // soon as it shows the test.
+      if (!c.WaitProbe("screenmode", "68", 120000)) return "no test: mode " + c.Command("probe screenmode");
+      for (int q = 0; q < 5; ++q) {
+        const std::string at = kAnswers[i][q] == 1 ? "306 340" : "492 340";  // the O door, the X door
+        c.Command("move " + at);
+        c.Command("click " + at);
+        Pause(500);  // the door opens; the next question shows
+      }
+      c.Command("click 398 430");  // the last door, opened once all have answered
+      if (i == 0) c.Command("capture " + ::testing::TempDir() + "show-mental.png");
+      return "";
+    });
+    AllProbe("screenmode", "34", 60000);
+    AllProbe("pairing", PairingOf(kAnswers), 5000);
+  }
+
   // The speed quiz: each man gives hints for the words his quizword names, his partner from the
   // psychological test types two of them and passes the third; every client ends with two
   // correct answers for every couple and goes on to the chat time.
   void Quiz() {
     AllProbe("screenmode", "34", 120000);
-    // Each woman's panel frames her own couple's column: that man is her partner.
-    const Picture panel = Load("Images/SpeedQuiz/quiz_main.pic");
-    const int columnX[4] = {119, 201, 282, 361};
+    // Each woman's partner as the psychological test paired the room.
     std::vector<int> manOf(8, -1);
-    OnAll([&](std::size_t i, ClientProcess& c) -> std::string {
-      if (i < 4) return "";  // the men's words are waited for below
-      for (int waited = 0; waited < 60000; waited += 100) {
-        for (int k = 0; k < 4; ++k)
-          if (ScreenPixel(c, columnX[k] + 29, 511) == panel.At(296 + 58 * k + 29, 236)) manOf[i] = k;
-        if (manOf[i] >= 0) return "";
-        Pause(100);
-      }
-      return "no couple framed";
-    });
-    if (HasFailure()) return;
+    const std::vector<std::string> pairing = Split(clients[4]->Command("probe pairing"), ' ');
+    for (std::size_t w = 4; w < 8 && pairing.size() == 8; ++w) manOf[w] = std::atoi(pairing[w].c_str());
+    for (std::size_t w = 4; w < 8; ++w)
+      ASSERT_TRUE(manOf[w] >= 0 && manOf[w] <= 3) << clients[4]->Command("probe pairing");
     std::vector<std::thread> couples;
     std::vector<std::string> failures(8);
     for (std::size_t w = 4; w < 8; ++w)
@@ -221,8 +277,8 @@ TEST_F(ShowProgram, EightMembersPlayAFourByFourShow) {
   Welcome();
   AllProbe("screenmode", "28", 60000);
   EyeContact();
-  // Quiz() follows once the self-introduction (28), the first-impression result (64) and the
-  // psychological test (68) lead the show on to the quiz (34).
+  // PsychologicalTest() and Quiz() follow the self-introduction and the first-impression result
+  // (modes 28 and 64), which do not lead on to the test yet.
 }
 
 }  // namespace

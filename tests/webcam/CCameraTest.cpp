@@ -27,9 +27,11 @@ class CCameraTest : public WebcamTest {
     g_pCC = m_camera;
   }
   void TearDown() override {
-    // The chat releases its own surface.
-    delete g_pBoundlessChat;
-    g_pBoundlessChat = nullptr;
+    if (g_pBoundlessChat) {
+      // The chat releases its own surface.
+      delete g_pBoundlessChat;
+      g_pBoundlessChat = nullptr;
+    }
     delete m_camera;
     g_pCC = nullptr;
     WebcamTest::TearDown();

@@ -59,6 +59,9 @@
 //            drawn elsewhere (draw it with the avatar's box moved by the overlay's place).
 //   garment  sex kind n
 //            One garment alone as a wardrobe shows it, as large as it fits in the box.
+//   door     open=0|0-3 color=#C87860|#RRGGBB sign=none|o|x|heart
+//            A panelled door filling its doorway box (150:310), hung on its left hinge: shut,
+//            or swung toward the viewer in three steps onto the lit room beyond.
 //   stamp    kind=correct|wrong|foul|pass
 //            A judgement's stamp, box 100:100: a red O, a blue X, a tilted yellow card, a green
 //            arrow leaping over a bar.
