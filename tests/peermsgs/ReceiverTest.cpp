@@ -243,6 +243,67 @@ TEST_F(ReceiverTest, ADropIsTakenOnlyFromTheWomanDuringAnEliminationOfAManStillI
   }
 }
 
+// Hints, guesses, states and questions only from the quiz partner of the test's couples (in a
+// survival room between the woman and each man); scores from anyone, as the sender's own.
+TEST_F(ReceiverTest, QuizMessagesOnlyFromTheQuizPartner) {
+  struct Row {
+    const char* name;
+    int roomType;
+    int mySlot;
+    int senderSlot;
+    bool taken;
+  };
+  // Man k plays with woman kWoman[k].
+  static constexpr int kWoman[4] = {2, 0, 3, 1};
+  const Row rows[] = {
+      {"man 1 from his woman 3", ROOM_TYPE_4_4, 0, 6, true},
+      {"man 1 from woman 1", ROOM_TYPE_4_4, 0, 4, false},
+      {"man 1 from man 2", ROOM_TYPE_4_4, 0, 1, false},
+      {"woman 3 from her man 1", ROOM_TYPE_4_4, 6, 0, true},
+      {"woman 3 from man 3", ROOM_TYPE_4_4, 6, 2, false},
+      {"woman 3 from woman 1", ROOM_TYPE_4_4, 6, 4, false},
+      {"a survival man from the woman", ROOM_TYPE_SURVIVAL, 2, 4, true},
+      {"a survival man from another man", ROOM_TYPE_SURVIVAL, 2, 1, false},
+      {"the survival woman from a man", ROOM_TYPE_SURVIVAL, 4, 3, true},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    g_iRoomType = r.roomType;
+    g_iMyPlayerNo = r.mySlot;
+    g_iMySex = r.mySlot < 4 ? 1 : 2;
+    for (int k = 0; k < 4; ++k) {
+      PI->MentalCouple[k] = kWoman[k];
+      PI->MentalCouple[kWoman[k] + 4] = k;
+    }
+    g_pSpeedQuiz->InitializeValue();
+    g_pSpeedQuiz->quiz_number = 2;
+    const DPID from = kSlotId + r.senderSlot;
+    Feed(Message(DPMSG_SQ_HINT, {}, 4, "hint"), from);
+    Feed(Message(DPMSG_SQ_ANSWER, {}, 4, "guess"), from);
+    Feed(Message(DPMSG_SQ_STATE, {1}), from);
+    Feed(Message(DPMSG_SQ_QUESTION, {5, 2}), from);
+    EXPECT_EQ(std::string(g_pSpeedQuiz->m_szHint[2]) == "hint", r.taken);
+    EXPECT_EQ(std::string(g_pSpeedQuiz->m_szAnswer[2]) == "guess", r.taken);
+    EXPECT_EQ(g_pSpeedQuiz->m_iHintState == 1, r.taken);
+    EXPECT_EQ(g_pSpeedQuiz->m_iQuizOrder[2] == 5, r.taken);
+    Feed(Message(DPMSG_SQ_SCORE, {3, 2, 1, 0}), from);
+    EXPECT_EQ(g_pSpeedQuiz->m_iCorrect[r.senderSlot], 3);
+  }
+  EXPECT_TRUE(HasLine(Log(), "ReceiveSQHint - 퀴즈 상대가 아닌 플레이어의 메시지 : 4"));
+
+  // Counts of more than the hundred questions are no one's.
+  g_pSpeedQuiz->InitializeValue();
+  const struct {
+    std::initializer_list<std::int32_t> counts;
+    bool taken;
+  } scores[] = {{{100, 0, 0, 0}, true}, {{101, 0, 0, 0}, false}, {{-1, 0, 0, 0}, false}, {{50, 30, 20, 1}, false}};
+  for (const auto& c : scores) {
+    g_pSpeedQuiz->m_iCorrect[5] = 7;
+    Feed(Message(DPMSG_SQ_SCORE, c.counts), kSlotId + 5);
+    EXPECT_EQ(g_pSpeedQuiz->m_iCorrect[5] != 7, c.taken) << *c.counts.begin();
+  }
+}
+
 class CoupleReceiverTest : public ReceiverTest {
  protected:
   void SetUp() override {

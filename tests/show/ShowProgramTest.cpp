@@ -307,6 +307,59 @@ class ShowProgram : public ::testing::Test {
     AllProbe("pairing", PairingOf(kAnswers), 5000);
   }
 
+  // The speed quiz: each man gives hints for the words his quizword names, his partner from the
+  // psychological test types two of them and passes the third; every client ends with two
+  // correct answers for every couple and goes on to the chat time.
+  void Quiz() {
+    AllProbe("screenmode", "34", 120000);
+    // Each woman's partner as the psychological test paired the room.
+    std::vector<int> manOf(8, -1);
+    const std::vector<std::string> pairing = Split(clients[4]->Command("probe pairing"), ' ');
+    for (std::size_t w = 4; w < 8 && pairing.size() == 8; ++w) manOf[w] = std::atoi(pairing[w].c_str());
+    for (std::size_t w = 4; w < 8; ++w)
+      ASSERT_TRUE(manOf[w] >= 0 && manOf[w] <= 3) << clients[4]->Command("probe pairing");
+    std::vector<std::thread> couples;
+    std::vector<std::string> failures(8);
+    for (std::size_t w = 4; w < 8; ++w)
+      couples.emplace_back([&, w] {
+        ClientProcess& man = *clients[static_cast<std::size_t>(manOf[w])];
+        ClientProcess& woman = *clients[w];
+        std::string last;
+        for (int q = 0; q < 3 && failures[w].empty(); ++q) {
+          std::string word;
+          for (int waited = 0; waited < 30000 && (word.empty() || word == last); waited += 50) {
+            word = man.Command("probe quizword");
+            if (word.empty() || word == last) Pause(50);
+          }
+          if (word.empty() || word == last) {
+            failures[w] = "question " + std::to_string(q) + ": no word";
+            break;
+          }
+          last = word;
+          man.Command("text hint " + std::to_string(q + 1));
+          man.Command("key Return");
+          // The hint is on its way once his word is gone.
+          if (!man.WaitProbe("quizword", "", 15000)) {
+            failures[w] = "question " + std::to_string(q) + ": the hint was not taken";
+            break;
+          }
+          Pause(300);
+          if (q < 2) {
+            woman.Command("text " + word);
+            woman.Command("key Return");
+          } else {
+            woman.Command("move 430 428");
+            woman.Command("click 430 428");  // the pass button
+          }
+        }
+      });
+    for (std::thread& t : couples) t.join();
+    for (std::size_t w = 4; w < 8; ++w) EXPECT_EQ(failures[w], "") << members[w].id;
+    AllProbe("quiz", "2:1 2:1 2:1 2:1", 30000);
+    // The quiz time and the result, 190 s of the game's clock.
+    AllProbe("screenmode", "60", 90000);
+  }
+
   tools::LocalGameServer server;
   std::vector<Member> members;
   std::vector<std::unique_ptr<ClientProcess>> clients;
@@ -322,6 +375,7 @@ TEST_F(ShowProgram, EightMembersPlayAFourByFourShow) {
   EyeContact();
   SelfIntroduction();
   PsychologicalTest();
+  Quiz();
 }
 
 TEST_F(ShowProgram, FiveMembersPlayASurvivalRoomToItsFirstElimination) {

@@ -62,6 +62,13 @@
 //   door     open=0|0-3 color=#C87860|#RRGGBB sign=none|o|x|heart
 //            A panelled door filling its doorway box (150:310), hung on its left hinge: shut,
 //            or swung toward the viewer in three steps onto the lit room beyond.
+//   stamp    kind=correct|wrong|foul|pass
+//            A judgement's stamp, box 100:100: a red O, a blue X, a tilted yellow card, a green
+//            arrow leaping over a bar.
+//   medal    place=1|1-4      A place's medal on its ribbon (gold, silver, bronze, blue), box 100:110.
+//   hourglass                 An hourglass in its frame, the sand run mostly down, box 60:100.
+//   crown                     A crown with three points and jewels, box 100:60.
+//   heart    color=none|#RRGGBB   A heart (pink unless given), box 100:90.
 //
 // The dressing room's avatar stands at 33 134 200 440; its face pictures lie at 56 4 (87 by 87,
 // a man's) or 51 11 (95 by 107, a woman's) of that box. Garment numbers are the image numbers of
