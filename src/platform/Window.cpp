@@ -1107,6 +1107,12 @@ MessageBoxRecord RecordedMessageBox(int index) {
 void ClearRecordedMessageBoxes() { g_boxes.clear(); }
 void SetMessageBoxPainter(MessageBoxPainter* painter) { g_painter = painter; }
 
+const char* MessageBoxText(HWND box) {
+  Window* w = Lookup(box);
+  if (!w || w->className != "#32770") return nullptr;
+  return reinterpret_cast<const char*>(GetWindowLongPtr(box, 1001));
+}
+
 void InjectMouseMove(int x, int y) {
   // Consecutive moves collapse into the newest, as the system's queue does.
   if (!g_input.empty() && g_input.back().message == WM_MOUSEMOVE && !g_input.back().hwnd) g_input.pop_back();
