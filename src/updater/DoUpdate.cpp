@@ -29,7 +29,7 @@ void PostProgress(std::uint64_t done, std::uint64_t total) {
 
 void UpdateThreadProc() {
   g_bUpdateOk = DoUpdate() ? 1 : 0;
-  // Also after a failure: the session ends with the work.
+  // After a failure too: the session ends with the work.
   FtpDisconnect();
   PostMessage(g_hUpdateDlg, WM_COMMAND, ID_UPDATE_DONE, 0);
 }
@@ -41,9 +41,7 @@ bool DoUpdate() {
   PostProgress(1, 1);
   ShowStatus("KestaServer1 접속완료");
   if (!g_hFtp->SetCurrentDirectory(kUpdateServerDir)) return false;
-  if (!UpdateFile(kCheckerName, 1, 2) || !UpdateFile(kVersionFileName, 2, 2)) return false;
-  FtpDisconnect();
-  return true;
+  return UpdateFile(kCheckerName, 1, 2) && UpdateFile(kVersionFileName, 2, 2);
 }
 
 bool FtpConnect(const std::string& server, int port, const std::string& user, const std::string& password) {

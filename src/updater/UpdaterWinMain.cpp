@@ -2,8 +2,8 @@
 // decision once the worker has ended or the user cancelled.
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <thread>
 
 #include "platform/Automation.h"
@@ -37,13 +37,10 @@ std::uint64_t s_progressDone = 0, s_progressTotal = 0;
 WNDPROC s_frameProc = nullptr;
 
 std::string CurrentDirectory() {
-  std::string dir(256, '\0');
-  while (!getcwd(dir.data(), dir.size())) {
-    if (errno != ERANGE) return ".";
-    dir.resize(dir.size() * 2);
-  }
-  dir.resize(dir.find('\0'));
-  return dir;
+  char* dir = getcwd(nullptr, 0);  // of any length
+  const std::string path = dir ? dir : ".";
+  std::free(dir);
+  return path;
 }
 
 // The progress frame paints itself over the bar: the bar comes back after it.
