@@ -12,7 +12,7 @@ using namespace updatertest;
 
 TEST_F(Updater, ADownloadReplacesTheLocalFileOnlyWhenWholeAndWritten) {
   const std::string content(200, 'n');
-  ServeFiles({{"tvver.ini", content}});
+  ServeFiles({{"tvver.ini", content}, {"empty.ini", ""}});
   StartServer();
   const struct {
     const char* name;
@@ -25,16 +25,20 @@ TEST_F(Updater, ADownloadReplacesTheLocalFileOnlyWhenWholeAndWritten) {
       {"more bytes than announced", -5, 0, false},
       {"a write that fails", 0, 64, false},
   };
+  auto open = [&] {
+    auto ftp = std::make_unique<platform::FtpSession>();
+    EXPECT_TRUE(ftp->Connect("127.0.0.1", server_->Port(), "", ""));
+    EXPECT_TRUE(ftp->SetCurrentDirectory("/tvstart/"));
+    return ftp;
+  };
   // A file grown past the limit makes write fail instead of ending the process.
   signal(SIGXFSZ, SIG_IGN);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     PutLocal("tvver.ini", kLocalVersion, kOtherTime);
-    platform::FtpSession ftp;
-    ASSERT_TRUE(ftp.Connect("127.0.0.1", server_->Port(), "", ""));
-    ASSERT_TRUE(ftp.SetCurrentDirectory("/tvstart/"));
+    const auto ftp = open();
     platform::FtpFileInfo info;
-    ASSERT_TRUE(ftp.FindFile("tvver.ini", &info));
+    ASSERT_TRUE(ftp->FindFile("tvver.ini", &info));
     EXPECT_EQ(info.size, content.size());
     EXPECT_EQ(info.lastWriteTime, kServerTime);
     info.size = static_cast<std::uint64_t>(static_cast<std::int64_t>(info.size) + c.sizeDelta);
@@ -46,7 +50,7 @@ TEST_F(Updater, ADownloadReplacesTheLocalFileOnlyWhenWholeAndWritten) {
       setrlimit(RLIMIT_FSIZE, &limit);
     }
     std::uint64_t heard = 0;
-    const bool ok = ftp.Download("tvver.ini", (Work() / "tvver.ini").string(), info, false,
+    const bool ok = ftp->Download("tvver.ini", (Work() / "tvver.ini").string(), info, false,
                                  [&](std::uint64_t received) { heard = received; });
     setrlimit(RLIMIT_FSIZE, &old);
 
@@ -60,6 +64,16 @@ TEST_F(Updater, ADownloadReplacesTheLocalFileOnlyWhenWholeAndWritten) {
     EXPECT_EQ(LeftOvers(), Names{});
   }
   signal(SIGXFSZ, SIG_DFL);
+
+  // An empty file on the server gives an empty local file with the server's time.
+  const auto ftp = open();
+  platform::FtpFileInfo info;
+  ASSERT_TRUE(ftp->FindFile("empty.ini", &info));
+  EXPECT_EQ(info.size, 0u);
+  PutLocal("empty.ini", kLocalVersion, kOtherTime);
+  EXPECT_TRUE(ftp->Download("empty.ini", (Work() / "empty.ini").string(), info, false, [](std::uint64_t) {}));
+  EXPECT_EQ(ReadFile(Work() / "empty.ini"), "");
+  EXPECT_EQ(Stat(Work() / "empty.ini").st_mtim.tv_sec, kServerTime);
 }
 
 }  // namespace

@@ -3,9 +3,10 @@
 
     ftpd.py ROOT PORT [--rate BYTES_PER_SECOND] [--cut NAME=BYTES]
 
---rate slows every download down; --cut sends only the first BYTES of the file NAME while its
-size and time stay the real ones, and still ends the transfer with "226 Transfer complete".
-Prints "ready" once it listens; logs each command and transfer on standard error.
+Passive transfers are refused. --rate slows every download down; --cut sends only the first
+BYTES of the file NAME while its size and time stay the real ones, and still ends the transfer
+with "226 Transfer complete".
+Prints "ready" once it listens; logs the sessions and transfers on standard error.
 """
 import argparse
 import io
@@ -39,9 +40,19 @@ class CuttingFS(AbstractedFS):
         return short
 
 
+class ActiveOnlyHandler(FTPHandler):
+    """Refuses passive transfers: the updater must open its data connections actively."""
+
+    def ftp_PASV(self, line):
+        self.respond("502 Passive transfers are refused here.")
+
+    def ftp_EPSV(self, line):
+        self.respond("502 Passive transfers are refused here.")
+
+
 authorizer = DummyAuthorizer()
 authorizer.add_anonymous(args.root)  # read-only: list and retrieve only
-handler = FTPHandler
+handler = ActiveOnlyHandler
 handler.authorizer = authorizer
 handler.abstracted_fs = CuttingFS
 if args.rate:
