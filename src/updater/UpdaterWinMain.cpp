@@ -43,10 +43,14 @@ std::string CurrentDirectory() {
   return path;
 }
 
-// The progress frame paints itself over the bar: the bar comes back after it.
+// The progress frame paints itself over the bar: the bar comes back after it as it was, the whole
+// light bar with the dark part of the bytes received over it.
 LRESULT ProgressFrameProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   const LRESULT r = CallWindowProc(s_frameProc, hwnd, msg, wParam, lParam);
-  if (msg == WM_PAINT && s_bProgressShown) DrawProgress(s_progressDone, s_progressTotal);
+  if (msg == WM_PAINT && s_bProgressShown) {
+    DrawProgress(0, s_progressTotal);
+    if (s_progressDone > 0) DrawProgress(s_progressDone, s_progressTotal);
+  }
   return r;
 }
 

@@ -72,7 +72,8 @@ class Updater : public ::testing::Test {
     fs::remove_all(dir_);
   }
 
-  fs::path Work() const { return dir_ / "work"; }
+  // Deeper than 128 bytes, so that no path of the updater may be cut there.
+  fs::path Work() const { return dir_ / ("work" + std::string(130, 'w')); }
   fs::path Root() const { return dir_ / "root"; }
 
   // A fresh server folder with its files in "/tvstart/" (at its root when `withDirectory` is

@@ -179,6 +179,18 @@ class SlowUpdate : public Updater {
   static std::string WaitDownloading(ClientProcess& updater) {
     return WaitWindows(updater, U8(u8"text=최신 버전 다운로드중 (2/2)\n"));
   }
+  // The bar from the dialog's (8, 7): a black outline, dark grey where the bytes have come,
+  // light grey beyond.
+  static void ExpectBar(ClientProcess& updater) {
+    const std::string windows = updater.Command("windows");
+    int x = 0, y = 0;
+    ASSERT_EQ(std::sscanf(windows.c_str(), "window class=Dialog title=%*[^=]=%*d enabled=%*d rect=%d,%d", &x, &y), 2)
+        << windows;
+    auto pixel = [&](int dx) { return updater.Command("pixel " + std::to_string(x + dx) + " " + std::to_string(y + 14)); };
+    EXPECT_TRUE(WaitFor([&] { return pixel(10) == "98 101 98"; }, 5000)) << pixel(10);
+    EXPECT_EQ(pixel(148), "197 194 197");
+    EXPECT_EQ(pixel(8), "0 0 0");
+  }
   void ExpectOldCopyAlone() {
     EXPECT_EQ(ReadFile(Work() / "tvver.ini"), kLocalVersion);
     EXPECT_EQ(Stat(Work() / "tvver.ini").st_mtim.tv_sec, kOtherTime);
@@ -194,15 +206,7 @@ TEST_F(SlowUpdate, CancelDuringTheDownloadKeepsTheOldCopy) {
   const std::string windows = WaitDownloading(*updater);
   ASSERT_NE(windows.find(U8(u8"id=1033 class=Button")), std::string::npos) << windows;
   EXPECT_NE(windows.find(U8(u8"text=취소")), std::string::npos) << windows;
-  // The bar from the dialog's (8, 7): dark grey where the bytes have come, light grey beyond.
-  int x = 0, y = 0;
-  ASSERT_EQ(std::sscanf(windows.c_str(), "window class=Dialog title=%*[^=]=%*d enabled=%*d rect=%d,%d", &x, &y), 2)
-      << windows;
-  EXPECT_TRUE(WaitFor([&] { return updater->Command("pixel " + std::to_string(x + 10) + " " + std::to_string(y + 14)) ==
-                                   "98 101 98"; },
-                      5000));
-  EXPECT_EQ(updater->Command("pixel " + std::to_string(x + 148) + " " + std::to_string(y + 14)), "197 194 197");
-  EXPECT_EQ(updater->Command("pixel " + std::to_string(x + 8) + " " + std::to_string(y + 14)), "0 0 0");  // outline
+  ExpectBar(*updater);
   EXPECT_EQ(updater->Command("click-control 1033"), "ok");
   AnswerFailureBox(*updater);
   EXPECT_EQ(server_->Downloaded(), Names{"tvver.ini"});
@@ -223,6 +227,7 @@ TEST_F(SlowUpdate, ASecondStartEndsAndLeavesTheFirstAtWork) {
   const std::string config = "XDG_CONFIG_HOME=" + (dir_ / "config").string();
   auto first = Run(0, {config});
   WaitDownloading(*first);
+  ExpectBar(*first);
   fs::create_directories(dir_ / "second");
   ClientProcess second("Tvupdate", (dir_ / "second").string(),
                        {config, "TELLURIVAN_UPDATE_PORT=" + std::to_string(server_->Port())});
@@ -230,6 +235,9 @@ TEST_F(SlowUpdate, ASecondStartEndsAndLeavesTheFirstAtWork) {
   EXPECT_EQ(second.Wait(5000), 0);
   EXPECT_TRUE(fs::is_empty(dir_ / "second"));
   EXPECT_NE(first->Command("windows").find(U8(u8"text=최신 버전 다운로드중 (2/2)")), std::string::npos);
+  // Shown again, the dialog paints anew, its bar as it was.
+  poll(nullptr, 0, 300);
+  ExpectBar(*first);
   EXPECT_EQ(first->Command("quit"), "ok");
   EXPECT_EQ(first->Wait(5000), 0);
 }
