@@ -187,7 +187,8 @@ class SlowUpdate : public Updater {
     ASSERT_EQ(std::sscanf(windows.c_str(), "window class=Dialog title=%*[^=]=%*d enabled=%*d rect=%d,%d", &x, &y), 2)
         << windows;
     auto pixel = [&](int dx) { return updater.Command("pixel " + std::to_string(x + dx) + " " + std::to_string(y + 14)); };
-    EXPECT_TRUE(WaitFor([&] { return pixel(10) == "98 101 98"; }, 5000)) << pixel(10);
+    // The first chunk of 20,000 bytes takes some seconds at the server's rate.
+    EXPECT_TRUE(WaitFor([&] { return pixel(10) == "98 101 98"; }, 15000)) << pixel(10);
     EXPECT_EQ(pixel(148), "197 194 197");
     EXPECT_EQ(pixel(8), "0 0 0");
   }
