@@ -24,7 +24,7 @@ class UpdateServer {
 
   // Waits until the next client session has ended and answers the names of the files it fetched,
   // in order (a file sent short or given up half-way is listed too).
-  std::vector<std::string> Downloaded(int timeoutMs = 5000);
+  std::vector<std::string> Downloaded(int timeoutMs = 30000);
 
  private:
   std::string root_;

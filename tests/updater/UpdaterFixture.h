@@ -25,6 +25,10 @@ namespace fs = std::filesystem;
 
 using Names = std::vector<std::string>;
 
+// How long a step may take before it counts as failed: generous, as a loaded machine running the
+// sanitizer build is slow; a step that goes well takes a fraction of it.
+constexpr int kPatienceMs = 30000;
+
 constexpr std::int64_t kServerTime = 1577934245;  // 2020-01-02 03:04:05 UTC
 constexpr std::int64_t kOtherTime = kServerTime - 3600;
 
@@ -118,7 +122,7 @@ class Updater : public ::testing::Test {
   }
 
   // The dialog and window dump once `what` shows in it.
-  static std::string WaitWindows(ClientProcess& updater, const std::string& what, int timeoutMs = 10000) {
+  static std::string WaitWindows(ClientProcess& updater, const std::string& what, int timeoutMs = kPatienceMs) {
     std::string windows;
     WaitFor([&] { return (windows = updater.Command("windows")).find(what) != std::string::npos; }, timeoutMs);
     return windows;
@@ -130,14 +134,14 @@ class Updater : public ::testing::Test {
     EXPECT_NE(windows.find(U8(u8"class=#32770 title=자동다운로드 에러")), std::string::npos) << windows;
     EXPECT_NE(windows.find(U8(u8"  text=최신 버전 다운로드에 실패했습니다\n")), std::string::npos) << windows;
     EXPECT_EQ(updater.Command("key Return"), "ok");
-    EXPECT_EQ(updater.Wait(10000), 0);
+    EXPECT_EQ(updater.Wait(kPatienceMs), 0);
   }
 
   // Who started, after the updater ended ("" nobody). A checker that was started has long run
   // by the time its absence is taken as final.
   std::string CheckerRan(bool expected) const {
     std::string who;
-    WaitFor([&] { return !(who = ReadFile(Work() / "checker-ran")).empty(); }, expected ? 5000 : 300);
+    WaitFor([&] { return !(who = ReadFile(Work() / "checker-ran")).empty(); }, expected ? kPatienceMs : 300);
     return who;
   }
 

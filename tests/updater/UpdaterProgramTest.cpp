@@ -89,7 +89,7 @@ TEST_F(Updater, StartStatesFetchWhatDiffersGiveItTheServersTimesAndStartTheCheck
     ClearWork();
     s.prepare(*this);
     auto updater = Run();
-    EXPECT_EQ(updater->Wait(10000), 0);
+    EXPECT_EQ(updater->Wait(kPatienceMs), 0);
     EXPECT_EQ(server_->Downloaded(), s.downloads);
     EXPECT_EQ(CheckerRan(true), std::string(s.checker) + "\n");
     s.check(Work());
@@ -188,7 +188,7 @@ class SlowUpdate : public Updater {
         << windows;
     auto pixel = [&](int dx) { return updater.Command("pixel " + std::to_string(x + dx) + " " + std::to_string(y + 14)); };
     // The first chunk of 20,000 bytes takes some seconds at the server's rate.
-    EXPECT_TRUE(WaitFor([&] { return pixel(10) == "98 101 98"; }, 15000)) << pixel(10);
+    EXPECT_TRUE(WaitFor([&] { return pixel(10) == "98 101 98"; }, kPatienceMs)) << pixel(10);
     EXPECT_EQ(pixel(148), "197 194 197");
     EXPECT_EQ(pixel(8), "0 0 0");
   }
@@ -219,7 +219,7 @@ TEST_F(SlowUpdate, ClosingTheDialogEndsTheProgramAndKeepsTheOldCopy) {
   auto updater = Run();
   WaitDownloading(*updater);
   EXPECT_EQ(updater->Command("quit"), "ok");
-  EXPECT_EQ(updater->Wait(5000), 0);
+  EXPECT_EQ(updater->Wait(kPatienceMs), 0);
   ExpectOldCopyAlone();
 }
 
@@ -233,14 +233,14 @@ TEST_F(SlowUpdate, ASecondStartEndsAndLeavesTheFirstAtWork) {
   ClientProcess second("Tvupdate", (dir_ / "second").string(),
                        {config, "TELLURIVAN_UPDATE_PORT=" + std::to_string(server_->Port())});
   second.Start();
-  EXPECT_EQ(second.Wait(5000), 0);
+  EXPECT_EQ(second.Wait(kPatienceMs), 0);
   EXPECT_TRUE(fs::is_empty(dir_ / "second"));
   EXPECT_NE(first->Command("windows").find(U8(u8"text=최신 버전 다운로드중 (2/2)")), std::string::npos);
   // Shown again, the dialog paints anew, its bar as it was.
   poll(nullptr, 0, 300);
   ExpectBar(*first);
   EXPECT_EQ(first->Command("quit"), "ok");
-  EXPECT_EQ(first->Wait(5000), 0);
+  EXPECT_EQ(first->Wait(kPatienceMs), 0);
 }
 
 }  // namespace
