@@ -116,7 +116,8 @@ std::string ClientProcess::Command(const std::string& line) {
       continue;
     }
     pollfd p{fd_, POLLIN, 0};
-    if (poll(&p, 1, 10000) <= 0) return "error timeout";
+    // Generous: a loaded machine running the sanitizer build can be slow to answer.
+    if (poll(&p, 1, 30000) <= 0) return "error timeout";
     char buf[4096];
     const ssize_t n = recv(fd_, buf, sizeof buf, 0);
     if (n <= 0) return "error closed";
