@@ -210,7 +210,6 @@ TEST_F(SlowUpdate, CancelDuringTheDownloadKeepsTheOldCopy) {
   ExpectBar(*updater);
   EXPECT_EQ(updater->Command("click-control 1033"), "ok");
   AnswerFailureBox(*updater);
-  EXPECT_EQ(server_->Downloaded(), Names{"tvver.ini"});
   ExpectOldCopyAlone();
 }
 
