@@ -274,13 +274,13 @@ void PollSdl() {
 
 }  // namespace
 
-bool OpenVideo(const char* title) {
+bool OpenVideo(const char* title, bool windowedByDefault) {
   if (g_open) return true;
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     std::fprintf(stderr, "video: %s; running without a window\n", SDL_GetError());
     return false;
   }
-  const bool windowed = SettingBool("windowed", false);
+  const bool windowed = SettingBool("windowed", windowedByDefault);
   const std::string utf8Title = Cp949ToUtf8(title ? title : "");
   Uint32 flags = SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE;
   if (!windowed) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;

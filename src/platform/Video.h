@@ -7,9 +7,10 @@
 
 namespace platform {
 
-// Opens the window (full screen by default, a window when the setting "windowed" is 1).
+// Opens the window (full screen by default, a window when the setting "windowed" is 1; a
+// program whose screen is a desktop for its dialogs asks for a window unless the setting is 0).
 // Returns false when no video back end can start; the program then runs headless.
-bool OpenVideo(const char* title);
+bool OpenVideo(const char* title, bool windowedByDefault = false);
 void CloseVideo();
 bool IsVideoOpen();
 

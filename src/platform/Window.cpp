@@ -973,6 +973,9 @@ UINT GetDoubleClickTime() { return kDoubleClickMs; }
 
 namespace {
 
+// Where a message box keeps its text.
+constexpr int kBoxTextSlot = 1001;
+
 LRESULT MessageBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   const UINT type = static_cast<UINT>(GetWindowLongPtr(hwnd, GWLP_USERDATA));
   const int kind = static_cast<int>(type & 0xF);
@@ -999,7 +1002,7 @@ LRESULT MessageBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       if (g_painter) {
         char text[512], caption[128];
         GetWindowText(hwnd, caption, sizeof caption);
-        const char* t = reinterpret_cast<const char*>(GetWindowLongPtr(hwnd, 1001));
+        const char* t = reinterpret_cast<const char*>(GetWindowLongPtr(hwnd, kBoxTextSlot));
         CopyText(text, t ? t : "");
         g_painter->Paint(hwnd, text, caption, type);
       }
@@ -1033,7 +1036,7 @@ int MessageBox(HWND owner, const char* text, const char* caption, UINT type) {
                                   owner, 0, nullptr, nullptr);
   if (!box) return IDOK;
   SetWindowLongPtr(box, GWLP_USERDATA, static_cast<LONG_PTR>(type));
-  SetWindowLongPtr(box, 1001, reinterpret_cast<LONG_PTR>(body.c_str()));
+  SetWindowLongPtr(box, kBoxTextSlot, reinterpret_cast<LONG_PTR>(body.c_str()));
   const HWND ownerTop = owner ? TopLevelOf(owner) : nullptr;
   const bool ownerWasEnabled = ownerTop && IsWindowEnabled(ownerTop);
   if (ownerWasEnabled) EnableWindow(ownerTop, FALSE);
@@ -1106,6 +1109,12 @@ MessageBoxRecord RecordedMessageBox(int index) {
 }
 void ClearRecordedMessageBoxes() { g_boxes.clear(); }
 void SetMessageBoxPainter(MessageBoxPainter* painter) { g_painter = painter; }
+
+const char* MessageBoxText(HWND box) {
+  Window* w = Lookup(box);
+  if (!w || w->className != "#32770") return nullptr;
+  return reinterpret_cast<const char*>(GetWindowLongPtr(box, kBoxTextSlot));
+}
 
 void InjectMouseMove(int x, int y) {
   // Consecutive moves collapse into the newest, as the system's queue does.

@@ -118,6 +118,8 @@ struct MessageBoxPainter {
   virtual void Paint(HWND box, const char* text, const char* caption, UINT type) = 0;
 };
 void SetMessageBoxPainter(MessageBoxPainter* painter);
+// The text of an open message box (CP949), or null for any other window.
+const char* MessageBoxText(HWND box);
 
 // Input from the window system, in 800x600 coordinates; the platform's back end calls these.
 // The class style CS_DBLCLKS decides whether a quick second press is a double click.
