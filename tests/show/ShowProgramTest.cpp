@@ -360,6 +360,41 @@ class ShowProgram : public ::testing::Test {
     AllProbe("screenmode", "60", 90000);
   }
 
+  // The chat time: a line to all typed by man 1 reaches every log; a whisper of man 2 to the
+  // woman he looks at (woman 3, preset as his whisper target) reaches hers and his only; then the
+  // couple-game choice follows.
+  void ChatTime() {
+    AllProbe("screenmode", "60", 30000);
+    Pause(4000);  // the MC's two lines and the window's opening, some 12 s of the game's clock
+    ClientProcess& man1 = *clients[0];
+    man1.Command("move 300 540");
+    man1.Command("click 300 540");  // the line to all
+    man1.Command("text hello 100%s");
+    man1.Command("key Return");
+    const std::string toAll = Utf8(u8"[남1] hello 100%s");
+    OnAll([&](std::size_t, ClientProcess& c) -> std::string {
+      for (int waited = 0; waited < 15000; waited += 100, Pause(100))
+        if (c.Command("probe chatlog").find(toAll) != std::string::npos) return "";
+      return "chatlog: " + c.Command("probe chatlog");
+    });
+    ClientProcess& man2 = *clients[1];
+    man2.Command("move 400 566");
+    man2.Command("click 400 566");  // the whisper line
+    Pause(300);
+    man2.Command("text psst");
+    man2.Command("key Return");
+    const std::string whisper = Utf8(u8"<남2 귓속말> psst");
+    EXPECT_TRUE(clients[6]->WaitProbe("chatlog", clients[6]->Command("probe chatlog") + "|" + whisper, 15000))
+        << clients[6]->Command("probe chatlog");
+    Pause(1000);
+    for (std::size_t i = 0; i < clients.size(); ++i) {
+      const bool holds = clients[i]->Command("probe chatlog").find(whisper) != std::string::npos;
+      EXPECT_EQ(holds, i == 1 || i == 6) << members[i].id;
+    }
+    // The chat's hundred seconds, its window closing, then the glue frame into the choice.
+    AllProbe("screenmode", "31", 60000);
+  }
+
   tools::LocalGameServer server;
   std::vector<Member> members;
   std::vector<std::unique_ptr<ClientProcess>> clients;
@@ -376,6 +411,7 @@ TEST_F(ShowProgram, EightMembersPlayAFourByFourShow) {
   SelfIntroduction();
   PsychologicalTest();
   Quiz();
+  ChatTime();
 }
 
 TEST_F(ShowProgram, FiveMembersPlayASurvivalRoomToItsFirstElimination) {
