@@ -394,16 +394,19 @@ LRESULT ListProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       SetTop(hwnd, l, l.top - (delta / 120) * 3);
       return 0;
     }
-    case WM_KEYDOWN:
+    case WM_KEYDOWN: {
+      // The keys move from the focus line, which stays when the selection was cleared.
+      const int from = l.caret >= 0 ? l.caret : l.cur;
       switch (wParam) {
-        case VK_UP: UserSelect(hwnd, l, std::max(0, l.cur - 1)); return 0;
-        case VK_DOWN: UserSelect(hwnd, l, std::min(Count(l) - 1, l.cur + 1)); return 0;
+        case VK_UP: UserSelect(hwnd, l, std::max(0, from - 1)); return 0;
+        case VK_DOWN: UserSelect(hwnd, l, std::min(Count(l) - 1, from + 1)); return 0;
         case VK_HOME: UserSelect(hwnd, l, 0); return 0;
         case VK_END: UserSelect(hwnd, l, Count(l) - 1); return 0;
-        case VK_PRIOR: UserSelect(hwnd, l, std::max(0, l.cur - VisibleFrom(hwnd, l, l.top))); return 0;
-        case VK_NEXT: UserSelect(hwnd, l, std::min(Count(l) - 1, l.cur + VisibleFrom(hwnd, l, l.top))); return 0;
+        case VK_PRIOR: UserSelect(hwnd, l, std::max(0, from - VisibleFrom(hwnd, l, l.top))); return 0;
+        case VK_NEXT: UserSelect(hwnd, l, std::min(Count(l) - 1, from + VisibleFrom(hwnd, l, l.top))); return 0;
         default: return DefWindowProc(hwnd, msg, wParam, lParam);
       }
+    }
     case WM_SETFOCUS:
     case WM_KILLFOCUS:
       InvalidateRect(hwnd, nullptr, FALSE);

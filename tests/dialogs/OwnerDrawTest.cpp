@@ -142,10 +142,17 @@ TEST_F(OwnerDraw, AClearedSelectionKeepsItsFocusLine) {
   EXPECT_EQ(states(), (std::vector<UINT>{0, ODS_FOCUS, 0}));
   SendMessage(list, LB_INSERTSTRING, 0, reinterpret_cast<LPARAM>("zero"));
   EXPECT_EQ(states(), (std::vector<UINT>{0, 0, ODS_FOCUS}));
+  // The keyboard moves on from the focus line.
+  platform::InjectKey(VK_UP, true);
+  platform::InjectKey(VK_UP, false);
+  Drain();
+  EXPECT_EQ(SendMessage(list, LB_GETCURSEL, 0, 0), 1);
+  SendMessage(list, LB_SETCURSEL, static_cast<WPARAM>(-1), 0);
+  EXPECT_EQ(states(), (std::vector<UINT>{0, ODS_FOCUS, 0}));
   SetFocus(GetDlgItem(dlg, 301));
   EXPECT_EQ(states(), (std::vector<UINT>{0, 0, 0}));
   SetFocus(list);
-  SendMessage(list, LB_DELETESTRING, 2, 0);
+  SendMessage(list, LB_DELETESTRING, 1, 0);
   EXPECT_EQ(states(), (std::vector<UINT>{0, 0, 0}));
 }
 
