@@ -52,10 +52,7 @@ Shoppingmall::Shoppingmall() {
   InitializeValue();
   // Read through the global, so a probe never reaches a deleted object.
   platform::RegisterProbe("balloon", [] {
-    if (!g_pShoppingmall) return std::string();
-    char text[192];
-    g_pShoppingmall->BalloonText(text, sizeof text);
-    return platform::Cp949ToUtf8(text);
+    return g_pShoppingmall ? platform::Cp949ToUtf8(g_pShoppingmall->m_szBalloonShown) : std::string();
   });
   platform::RegisterProbe("shop", [] {
     // The state, the catalogue index of the item shown (-1 for none) and the open panel's price.
@@ -93,6 +90,7 @@ void Shoppingmall::InitializeValue() {
   DropItemPicture();
   for (std::int32_t& index : m_iListIndex) index = 0;
   m_szMessage[0] = '\0';
+  m_szBalloonShown[0] = '\0';
   m_iAdvertCount1 = m_iAdvertCount2 = CLobby::kAdverts;
   m_rcScreen = RECT{0, 0, 800, 600};
   m_bOverBuy = m_bOverSell = m_bOverExit = m_bOverYes = m_bOverNo = 1;

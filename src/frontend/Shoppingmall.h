@@ -114,8 +114,6 @@ class Shoppingmall {
   void ReadNewItemScript();
   void ReadMentScript();
   void DrawBalloon();
-  // The balloon's text as the next frame draws it: empty while no balloon shows.
-  void BalloonText(char* out, std::size_t size) const;
   void RestartBalloon();
 
   IDirectDrawSurface4* m_pSurface = nullptr;
@@ -171,6 +169,8 @@ class Shoppingmall {
   std::int32_t m_iMentCount = 0;
   // Money missing for the purchase or order refused for lack of money, told in the balloon.
   std::int32_t m_iShortfall = 0;
+  // The balloon's text as the last frame drew it; empty while no balloon shows.
+  char m_szBalloonShown[160] = {};
 
  private:
   void Leave();

@@ -73,6 +73,7 @@ void Shoppingmall::RestartBalloon() {
 }
 
 void Shoppingmall::DrawBalloon() {
+  m_szBalloonShown[0] = '\0';
   platform::SeedRandom(timeGetTime());
   if (m_BalloonTimer.IsElapsed(kBalloonMs)) {
     m_BalloonTimer.Reset();
@@ -97,23 +98,15 @@ void Shoppingmall::DrawBalloon() {
     platform::CopyText(m_szMessage, text);
   }
   if (m_bBalloonHidden || !g_pDD) return;
+  // A refusal for lack of money also says how much is missing.
+  if (m_iEvent == SHOP_EVENT_LACK && m_iShortfall > 0)
+    std::snprintf(m_szBalloonShown, sizeof m_szBalloonShown, "%s (%d원 부족)", m_szMessage, static_cast<int>(m_iShortfall));
+  else
+    platform::CopyText(m_szBalloonShown, m_szMessage);
   if (m_pBuySell) {
     m_pBuySell->SetColorKey(RGB(0, 0, 255));
     m_pBuySell->SetRect(298, 0, 172, 119);
     m_pBuySell->DirectDrawDest(300, 212, m_pSurface, TRUE);
   }
-  char text[192];
-  BalloonText(text, sizeof text);
-  g_pDD->PrintText2ToLiteral(m_pSurface, 308, 235, 467, 310, 12, RGB(255, 255, 255), text);
-}
-
-void Shoppingmall::BalloonText(char* out, std::size_t size) const {
-  if (!out || size == 0) return;
-  out[0] = '\0';
-  if (m_iEvent == 0 || m_bBalloonHidden) return;
-  // A refusal for lack of money also says how much is missing.
-  if (m_iEvent == SHOP_EVENT_LACK && m_iShortfall > 0)
-    std::snprintf(out, size, "%s (%d원 부족)", m_szMessage, static_cast<int>(m_iShortfall));
-  else
-    platform::CopyText(out, size, m_szMessage);
+  g_pDD->PrintText2ToLiteral(m_pSurface, 308, 235, 467, 310, 12, RGB(255, 255, 255), m_szBalloonShown);
 }

@@ -158,23 +158,7 @@ bool CloseChannelDialog(ClientProcess& c) {
 std::string EnterLobby(ClientProcess& c, const std::string& id) {
   if (!c.Start()) return "start";
   if (!c.LogInFromTheStart(id)) return "login, mode " + c.Command("probe screenmode");
-  Pause(2000);  // the opening turn of face selection
-  c.Command("click 690 450");
-  if (!c.WaitProbe("screenmode", "24", 15000)) return "face, mode " + c.Command("probe screenmode");
-  Pause(2000);  // the door opens
-  // A suit and shoes (the room lets nobody out undressed), then finish.
-  for (const char* at : {"600 100", "550 470", "600 470", "600 300", "500 420"}) {
-    c.Command(std::string("move ") + at);
-    c.Command(std::string("click ") + at);
-    Pause(700);
-  }
-  c.Command("move 740 570");
-  c.Command("click 740 570");
-  if (!c.WaitProbe("screenmode", "43", 15000)) return "dressing room, mode " + c.Command("probe screenmode");
-  Pause(1500);
-  c.Command("move 485 520");
-  c.Command("click 485 520");
-  if (!c.WaitProbe("screenmode", "25", 15000)) return "card, mode " + c.Command("probe screenmode");
+  if (const std::string step = c.DressAndEnterLobby(); !step.empty()) return step;
   // The channel dialog opens with the lobby and fills from the server's counts.
   Control channels;
   if (!WaitControl(c, kChannelList, [](const Control& k) { return k.lines.size() == 36; }, 15000, &channels))

@@ -125,11 +125,8 @@ inline bool IsLine(const std::string& kind, const std::string& text) {
   return false;
 }
 
-inline std::string Balloon() {
-  char text[192];
-  g_pShoppingmall->BalloonText(text, sizeof text);
-  return text;
-}
+// The balloon's text as the last frame drew it.
+inline std::string Balloon() { return g_pShoppingmall->m_szBalloonShown; }
 
 // Plays of one sound file recorded so far.
 inline int Plays(const char* file) { return cardtest::Plays(file); }
