@@ -35,6 +35,10 @@ class CMainGameMode {
   void UnloadClassResource7();
   void LoadClassResource8();
   void UnloadClassResource8();
+  // The way back to the lobby at the end of a meeting, once the caller has freed what it holds:
+  // the room's session is left first, so that no late message of the old room reaches the reset
+  // screens; then every screen is reset, batches 1 and 2 come back and the lobby follows.
+  void BackToLobby();
 
   // Start screens.
   void OpeningAvi();

@@ -29,6 +29,7 @@
 #include "meeting/MCMent.h"
 #include "meeting/MeetingResult.h"
 #include "meeting/MentalTest.h"
+#include "net/CDirectPlay4.h"
 #include "meeting/SpeedQuiz.h"
 #include "net/CPlayer_info.h"
 
@@ -72,6 +73,15 @@ void CMainGameMode::InitializeAllClassValue() {
   g_Log.Write(" ## InitializeAllClassValue - Start ##");
   ResetAllScreens();
   g_Log.Write(" ## InitializeAllClassValue - End ##");
+}
+
+void CMainGameMode::BackToLobby() {
+  delete DP;
+  DP = nullptr;
+  InitializeAllClassValue();
+  SCREENMODE = ID_SCREENMODE_LOBBY;
+  LoadClassResource1();
+  LoadClassResource2();
 }
 
 void CMainGameMode::DrawProgressBar(IDirectDrawSurface4* surface, int step, int total, int x, int y) {

@@ -51,9 +51,7 @@ Shoppingmall::Shoppingmall() {
   m_pSurface = nullptr;
   InitializeValue();
   // Read through the global, so a probe never reaches a deleted object.
-  platform::RegisterProbe("balloon", [] {
-    return g_pShoppingmall ? platform::Cp949ToUtf8(g_pShoppingmall->m_szBalloonShown) : std::string();
-  });
+  platform::RegisterProbe("balloon", [] { return g_pShoppingmall ? std::string(g_pShoppingmall->m_szBalloonShown) : std::string(); });
   platform::RegisterProbe("shop", [] {
     // The state, the catalogue index of the item shown (-1 for none) and the open panel's price.
     const Shoppingmall* m = g_pShoppingmall;

@@ -1,1 +1,5 @@
 #include "meeting/SelectPartner.h"
+
+void SelectPartner::InitializeValue() {}
+
+void SelectPartner::Main() {}

@@ -169,11 +169,16 @@ void CDirectPlay4::SendChat(int sex, int seat, int target, const char* text) {
 }
 
 void CDirectPlay4::ReceiveChat(const MSG_CHAT& m, DPID from) {
-  if (!PI) return;
-  if (!InRange(m.iSex, 1, 2) || !InRange(m.iIndex, 1, 4) || !InRange(m.iTarget, 0, 4)) return;
+  const int s = SenderSlot(from, "ReceiveChat");
+  if (s < 0 || !InRange(m.iTarget, 0, 4)) return;
+  // The speaker is the sender's seat: the body could name anybody.
+  const int sex = s < 4 ? 1 : 2;
+  const int seat = s < 4 ? s + 1 : s - 3;
+  // A whisper is for the player of the other sex it names; anyone else drops it.
+  if (m.iTarget != 0 && (sex == g_iMySex || m.iTarget != nMyIndex)) return;
   char text[sizeof m.szText + 1];
   platform::CopyText(text, m.szText, sizeof m.szText);
-  PI->AddChat(m.iSex, m.iIndex, m.iTarget, text);
+  PI->AddChat(sex, seat, m.iTarget, text);
 }
 
 // Couple-game choice. Every test and write of a choice runs on the main thread, so the host's

@@ -312,15 +312,16 @@ void CMySocket2::Close() {
   m_bSessionStarted = false;
 }
 
-void CMySocket2::SendPacket(const void* packet, int size) {
+bool CMySocket2::SendPacket(const void* packet, int size) {
   DWORD id = 0;
   if (size >= 4) std::memcpy(&id, packet, 4);
   if (!m_bConnected || m_Socket == INVALID_SOCKET) {
     g_Log.Write("CMySocket2 - not connected, packet %u not sent", id);
-    return;
+    return false;
   }
   m_iSendResult = platform::SocketSend(m_Socket, packet, size);
   if (m_iSendResult != size) CheckSocketError();
+  return m_iSendResult == size;
 }
 
 // ---- Routing of notices and lines ----
@@ -521,11 +522,11 @@ void CMySocket2::SendLevelUpMessage(DWORD level) {
   SendPacket(&p, sizeof p);
 }
 
-void CMySocket2::SendPresentMessage(const char* partnerID, const char* code) {
+bool CMySocket2::SendPresentMessage(const char* partnerID, const char* code) {
   PKT_PRESENT p = ZeroPacket<PKT_PRESENT>();
   platform::CopyText(p.szID, partnerID ? partnerID : "");
   platform::CopyText(p.szCode, code ? code : "");
-  SendPacket(&p, sizeof p);
+  return SendPacket(&p, sizeof p);
 }
 
 void CMySocket2::SendIncreaseMoneyMessage(DWORD type1, DWORD type2, DWORD type3, DWORD type4) {

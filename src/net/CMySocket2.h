@@ -72,7 +72,8 @@ class CMySocket2 {
   // A purchase at the shop's current price, or a sale; each is remembered until its reply.
   void SendBuyItemMessage(const char* code);
   void SendSellItemMessage(const char* code);
-  void SendPresentMessage(const char* partnerID, const char* code);
+  // True when the packet went out whole.
+  bool SendPresentMessage(const char* partnerID, const char* code);
   void SendIncreaseMoneyMessage(DWORD type1, DWORD type2, DWORD type3, DWORD type4);
   void SendGoodsRequestMessage(const char* code, const char* name);
   void SendItemPriceRequestMessage(DWORD index, const char* code);
@@ -80,7 +81,8 @@ class CMySocket2 {
   void SendChannelUserCountRequestMessage();
 
   // One whole packet of `size` bytes (its id at offset 0), sent once.
-  void SendPacket(const void* packet, int size);
+  // True when the whole packet was sent.
+  bool SendPacket(const void* packet, int size);
 
   std::uint8_t m_bConnected;
   HWND m_hWnd;

@@ -251,8 +251,8 @@ int CPlayer_info::ChatLinesToDraw(DrawnLine out[9]) const {
 void CPlayer_info::DrawChat() {
   DrawnLine lines[9];
   const int n = ChatLinesToDraw(lines);
-  // Each line goes to the back buffer with the display's PrintText (height 12) once it exists.
-  (void)n;
+  if (!g_pDD) return;
+  for (int i = 0; i < n; ++i) g_pDD->PrintText(lines[i].x, lines[i].y, 12, lines[i].colour, "%s", lines[i].text);
 }
 
 void CPlayer_info::ScrollBlChat() {

@@ -210,7 +210,11 @@ std::string RunAutomationCommand(const std::string& line) {
     in >> name;
     auto it = g_probes.find(name);
     if (it == g_probes.end()) return "error unknown probe";
-    return it->second();
+    // Probes answer in the program's CP949; the socket speaks UTF-8, one line per answer.
+    std::string answer = Cp949ToUtf8(it->second());
+    for (std::size_t at = 0; (at = answer.find_first_of("\r\n", at)) != std::string::npos;)
+      answer.replace(at, 1, answer[at] == '\n' ? "\\n" : "");
+    return answer;
   }
   if (cmd == "capture") {
     std::string path;

@@ -1,18 +1,19 @@
 #include "platform/Random.h"
 
+#include <atomic>
+
 namespace platform {
 namespace {
+std::atomic<unsigned> g_state{1};
+}
 
-// Main thread only, as the game draws.
-unsigned int g_state = 1;
-
-}  // namespace
-
-void SeedRandom(unsigned int seed) { g_state = seed; }
+void SeedRandom(unsigned seed) { g_state.store(seed); }
 
 int Random() {
-  g_state = g_state * 214013u + 2531011u;
-  return static_cast<int>((g_state >> 16) & 0x7FFF);
+  // A linear congruential step, as the C library's generator is commonly built.
+  unsigned next = g_state.load() * 214013u + 2531011u;
+  g_state.store(next);
+  return static_cast<int>((next >> 16) & 0x7FFF);
 }
 
 }  // namespace platform

@@ -1,11 +1,13 @@
-// Stands in for the C library's srand and rand: one generator that the game seeds and draws from,
-// with the sequence of the Microsoft C library (15-bit draws), so a seed always gives the same draws.
+// Stands in for the C library's pseudo-random generator (srand/rand): one process-wide sequence
+// with the same 15-bit range, seeded by the game where it seeds.
 #pragma once
 
 namespace platform {
 
-void SeedRandom(unsigned int seed);
-// 0 to 32767.
+constexpr int kRandomMax = 32767;
+
+void SeedRandom(unsigned seed);
+// The next number of the sequence, 0 to kRandomMax.
 int Random();
 
 }  // namespace platform

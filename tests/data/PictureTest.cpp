@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
@@ -117,6 +118,103 @@ TEST(PictureRecipe, SeveralPicturesInOneFile) {
   EXPECT_EQ(out[1].cells.size(), 6u);
   EXPECT_EQ(out[1].cells[5].label, "x");
   EXPECT_EQ(out[1].cells[0].label, "");
+}
+
+std::vector<std::uint8_t> Render(const std::string& text) {
+  const auto r = ParseOne(text);
+  std::vector<std::uint8_t> rgb;
+  std::string err;
+  EXPECT_TRUE(tools::RenderPicture(r, rgb, err)) << err;
+  return rgb;
+}
+
+TEST(PictureRecipe, DrawingLinesPaintTheirShapesAfterTheCells) {
+  // One shape per picture on a black 40x30 background, and pixels that must or must not be painted.
+  const Rgb red{200, 0, 0}, white{255, 255, 255}, black{0, 0, 0};
+  const struct {
+    const char* line;
+    std::vector<std::pair<int, int>> in, out;
+    Rgb ink;
+  } cases[] = {
+      {"draw rect 5 5 10 8 fill 200 0 0", {{5, 5}, {14, 12}, {10, 8}}, {{4, 5}, {15, 5}, {5, 13}}, red},
+      {"draw rect -5 -5 10 10 fill #C80000", {{0, 0}, {4, 4}}, {{5, 5}}, red},  // cut by the picture
+      {"draw rect 5 5 10 8 fill none border 255 255 255", {{5, 5}, {14, 12}, {5, 9}}, {{10, 8}}, white},
+      {"draw round 0 0 40 30 10 fill 200 0 0", {{20, 15}, {10, 0}, {0, 15}}, {{0, 0}, {39, 29}, {1, 1}}, red},
+      {"draw ellipse 0 0 40 30 fill 200 0 0", {{20, 15}, {1, 15}, {20, 1}}, {{0, 0}, {39, 0}, {3, 3}}, red},
+      {"draw poly 200 0 0 0 0 40 0 0 30", {{1, 1}, {20, 5}, {2, 25}}, {{39, 29}, {30, 20}}, red},
+      {"draw line 2 10 37 10 1 200 0 0", {{2, 10}, {20, 10}, {37, 10}}, {{20, 9}, {20, 11}, {0, 10}}, red},
+      {"draw line 2 2 30 30 5 200 0 0", {{2, 2}, {16, 16}, {18, 16}}, {{30, 2}, {2, 28}}, red},
+      {"draw arc 0 0 40 30 180 360 3 200 0 0", {{20, 1}, {0, 14}, {2, 8}}, {{20, 28}, {20, 15}}, red},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    const auto rgb = Render(std::string("[a.pic]\nsize 40 30\nbackground 0 0 0\nfill none\n") + c.line + "\n");
+    for (auto [x, y] : c.in) EXPECT_EQ(At(rgb, 40, x, y), c.ink) << x << "," << y;
+    for (auto [x, y] : c.out) EXPECT_EQ(At(rgb, 40, x, y), black) << x << "," << y;
+  }
+}
+
+TEST(PictureRecipe, DrawingLinesComeInOrderOverTheCells) {
+  const auto rgb = Render(
+      "[a.pic]\nsize 20 10\nfill 10 20 30\ndraw rect 0 0 10 10 fill 1 2 3\ndraw ellipse 0 0 20 10 fill #FFFFFF\n");
+  EXPECT_EQ(At(rgb, 20, 10, 5), (Rgb{255, 255, 255}));  // the ellipse over the rectangle
+  EXPECT_EQ(At(rgb, 20, 0, 0), (Rgb{1, 2, 3}));        // the rectangle over the cell
+  EXPECT_EQ(At(rgb, 20, 19, 0), (Rgb{10, 20, 30}));    // the cell
+}
+
+TEST(PictureRecipe, DrawnTextIsCentredMonochromeAndMustFit) {
+  const auto rgb = Render(U8(u8"[a.pic]\nsize 120 40\nbackground 0 0 0\nfill none\ndraw text 60 0 60 40 16 #FFFF00 옷장\n"));
+  int ink = 0, minX = 999, maxX = -1;
+  for (int y = 0; y < 40; ++y)
+    for (int x = 0; x < 120; ++x) {
+      const Rgb c = At(rgb, 120, x, y);
+      EXPECT_TRUE(c == (Rgb{0, 0, 0}) || c == (Rgb{255, 255, 0}));
+      if (c == Rgb{255, 255, 0}) ++ink, minX = std::min(minX, x), maxX = std::max(maxX, x);
+    }
+  EXPECT_GT(ink, 30);
+  EXPECT_NEAR((minX + maxX) / 2.0, 90, 4);
+
+  const auto r = ParseOne(U8(u8"[a.pic]\nsize 30 20\n\ndraw text 0 0 30 20 16 #FFFFFF 너무 긴 글자\n"));
+  std::vector<std::uint8_t> out;
+  std::string err;
+  EXPECT_FALSE(tools::RenderPicture(r, out, err));
+  EXPECT_EQ(err.rfind("t.pics:4: text does not fit", 0), 0u) << err;
+}
+
+TEST(PictureRecipe, MalformedDrawingLinesAreRefusedWithTheirLine) {
+  const char* cases[] = {
+      "draw",                                          // nothing to draw
+      "draw rect 0 0 10",                              // short box
+      "draw rect 0 0 10 10",                           // no fill
+      "draw rect 0 0 10 10 fill 1 2",                  // bad colour
+      "draw rect 0 0 0 10 fill #FFFFFF",               // empty box
+      "draw rect 0 0 10 10 fill #FFFFFF border",       // border without a colour
+      "draw rect 0 0 10 10 fill #FFFFFF extra",        // trailing words
+      "draw round 0 0 10 10 fill #FFFFFF",             // no radius
+      "draw poly #FFFFFF 0 0 1 1",                     // two corners
+      "draw poly #FFFFFF 0 0 1 1 2",                   // odd number
+      "draw line 0 0 5 5 0 #FFFFFF",                   // no width
+      "draw arc 0 0 10 10 0 900 2 #FFFFFF",            // angle out of range
+      "draw text 0 0 10 10 12 #FFFFFF",                // no words
+      "draw sparkle 0 0 10 10",                        // unknown shape
+      "draw face 0 0 10",                              // short box
+      "draw face 0 0 10 10 sex",                       // no value
+      "draw face 0 0 10 10 sex=3",                     // out of range
+      "draw face 0 0 10 10 mood=grumpy",               // unknown word
+      "draw face 0 0 10 10 nose=1",                    // unknown parameter
+      "draw face 0 0 10 10 sex=1 sex=2",               // twice
+      "draw bust 0 0 10 10 clothes=#12345",            // bad colour
+      "draw worn 0 0 10 10 kind=suit n=9",             // no such garment
+      "draw avatar 0 0 10 10 sex=2 shoes=8",           // no such garment
+  };
+  for (const char* c : cases) {
+    SCOPED_TRACE(c);
+    std::vector<tools::PictureRecipe> out;
+    std::vector<std::string> errors;
+    EXPECT_FALSE(tools::ParsePictureRecipes(std::string("[a.pic]\nsize 10 10\n") + c + "\n", "t.pics", out, errors));
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].rfind("t.pics:3: ", 0), 0u) << errors[0];
+  }
 }
 
 TEST(GlyphRaster, RendersKoreanMonochrome) {

@@ -290,10 +290,11 @@ TEST_F(DressingRoom, ASuitTakesOffTopAndBottomAndATopTakesOffTheSuit) {
       g_pDD->FillSurface(g_pDD->m_pBackSurface, 0);
       d->DrawAvatar();
       std::string s;
+      // A top's hem lies over the bottom's first rows, and trouser legs over the shoes' first rows.
       s += Shows(d->Overlay(CSA::KIND_TOP, d->m_iChosenTop), 200, 300, 33, 201) ? "T" : "-";
-      s += Shows(d->Overlay(CSA::KIND_BOTTOM, d->m_iChosenBottom), 99, 251, 82, 305, 40) ? "B" : "-";
+      s += Shows(d->Overlay(CSA::KIND_BOTTOM, d->m_iChosenBottom), 99, 251, 82, 305, 90) ? "B" : "-";
       s += Shows(d->Overlay(CSA::KIND_SUIT, d->m_iChosenSuit), 149, 356, 59, 199) ? "S" : "-";
-      s += Shows(d->Overlay(CSA::KIND_SHOES, d->m_iChosenShoes), 72, 68, 99, 499) ? "H" : "-";
+      s += Shows(d->Overlay(CSA::KIND_SHOES, d->m_iChosenShoes), 72, 68, 99, 499, 45) ? "H" : "-";
       return s;
     };
     auto finish = [d] {

@@ -2,7 +2,6 @@
 // purchase, its sale, the purchase again, one beyond the money, back to the lobby, and the
 // dressing room offering what was bought.
 #include <gtest/gtest.h>
-#include <poll.h>
 
 #include <algorithm>
 #include <fstream>
@@ -11,16 +10,15 @@
 #include <vector>
 
 #include "../program/ClientProcess.h"
+#include "../program/RoomDriver.h"
 #include "common/LocalGameServer.h"
 
 namespace {
 
-void Pause(int ms) { poll(nullptr, 0, ms); }
+using roomdriver::Pause;
+using roomdriver::Utf8;
 
-// The automation socket speaks UTF-8, as the data set's sources are written.
-std::string Utf8(const char8_t* text) { return reinterpret_cast<const char*>(text); }
-
-// The clerk's lines of one kind in the data set's source (UTF-8).
+// The clerk's lines of one kind in the data set's source (UTF-8, as the automation socket speaks).
 std::vector<std::string> Lines(const std::string& kind) {
   std::ifstream in(TELLURIVAN_SOURCE_DIR "/data/TextFile/smmcment.skr.txt", std::ios::binary);
   std::stringstream ss;
@@ -42,17 +40,7 @@ void Click(ClientProcess& c, int x, int y) {
   Pause(300);
 }
 
-// Cancels the channel dialog the lobby opens with itself, one click at a time.
-bool CloseChannelDialog(ClientProcess& c) {
-  for (int waited = 0; waited < 10000 && c.Command("click-control 1050") != "ok"; waited += 100) Pause(100);
-  for (int waited = 0; waited < 10000; waited += 500) {
-    Pause(500);
-    if (c.Command("click-control 1050") != "ok") return true;
-  }
-  return false;
-}
-
-constexpr int kMallButton = 1008, kWardrobeButton = 1006;
+constexpr int kMallButton = 1008;
 constexpr int kBuyX = 340, kSellX = 420, kExitX = 560, kButtonY = 560, kYesX = 520, kYesY = 380;
 // The first line of the owned items, and category lines (14 pixels each): shirts 0, shoes 5.
 constexpr int kOwnedX = 60, kOwnedY = 173, kCategoryX = 60, kCategoryY = 362;
@@ -75,10 +63,7 @@ TEST(MallProgram, AMemberBuysSellsIsRefusedBeyondHisMoneyAndTheDressingRoomOffer
   ASSERT_EQ(server.RunCommand("money buyer 10000"), "ok");
   ASSERT_EQ(server.RunCommand("catalogue " TELLURIVAN_DATA_DIR "/TextFile/listbox_item2.skr").rfind("ok ", 0), 0u);
   ClientProcess client({"TELLURIVAN_SERVER_PORT=" + std::to_string(server.Port())});
-  ASSERT_TRUE(client.Start());
-  ASSERT_TRUE(client.LogInFromTheStart("buyer")) << client.Command("probe screenmode");
-  ASSERT_EQ(client.DressAndEnterLobby(), "");
-  ASSERT_TRUE(CloseChannelDialog(client));
+  ASSERT_EQ(roomdriver::EnterLobby(client, "buyer"), "");
   EXPECT_EQ(client.Command("probe money"), "10000");
 
   ASSERT_EQ(client.Command("click-control " + std::to_string(kMallButton)), "ok");
@@ -116,8 +101,10 @@ TEST(MallProgram, AMemberBuysSellsIsRefusedBeyondHisMoneyAndTheDressingRoomOffer
   // Back to the lobby, then into the dressing room, where the shoes are the sixth pair.
   Click(client, kExitX, kButtonY);
   ASSERT_TRUE(client.WaitProbe("screenmode", "25", 10000)) << client.Command("probe screenmode");
-  ASSERT_TRUE(CloseChannelDialog(client));
-  ASSERT_EQ(client.Command("click-control " + std::to_string(kWardrobeButton)), "ok");
+  // The lobby opens its channel dialog again: the wardrobe button lies under it.
+  ASSERT_TRUE(roomdriver::WaitControl(client, roomdriver::kChannelCancel, [](const roomdriver::Control&) { return true; }, 10000));
+  ASSERT_TRUE(roomdriver::CloseChannelDialog(client));
+  ASSERT_EQ(client.Command("click-control " + std::to_string(roomdriver::kWardrobe)), "ok");
   ASSERT_TRUE(client.WaitProbe("screenmode", "24", 10000)) << client.Command("probe screenmode");
   Pause(2000);  // the door opens
   // Shoes compartment (the card's pair 2 is preselected), next four times, select, finish.

@@ -137,15 +137,38 @@ TEST_F(ReceiverTest, TextsAreCutToTheirFieldsOnACharacterBoundary) {
     EXPECT_EQ(std::memcmp(c.text, longText.data(), n), 0) << c.name;
   }
   EXPECT_EQ(PI->ChatLine[9].sex, 2);
-  // A chat line of an unknown sex or seat is not entered.
-  Feed(Message(DPMSG_CHAT, {3, 1, 0}, 16, "x"), kSlotId + 4);
-  Feed(Message(DPMSG_CHAT, {2, 5, 0}, 16, "x"), kSlotId + 4);
-  EXPECT_STRNE(PI->ChatText[9], "x");
 
   // A question number outside the hundred is no place to write.
   g_pSpeedQuiz->quiz_number = 100;
   Feed(Message(DPMSG_SQ_HINT, {}, 4, "hint"), kSlotId + 4);
   for (const auto& h : g_pSpeedQuiz->m_szHint) EXPECT_STRNE(h, "hint");
+}
+
+TEST_F(ReceiverTest, ChatLinesTakeTheSpeakerFromTheSessionAndWhispersReachOnlyTheirTarget) {
+  // I am man 1. Each row: the body's sex, seat and target, the sender's slot, and the line entered
+  // as sex:seat:target, or "" when none.
+  struct Row {
+    int sex, seat, target;
+    DPID from;
+    const char* entered;
+  };
+  const Row rows[] = {
+      {2, 3, 0, kSlotId + 5, "2:2:0"},  // woman 2 to all, whatever the body says
+      {3, 9, 0, kSlotId + 6, "2:3:0"},
+      {2, 2, 1, kSlotId + 5, "2:2:1"},  // her whisper to man 1: me
+      {2, 2, 2, kSlotId + 5, ""},       // to man 2: not for me
+      {1, 2, 1, kSlotId + 2, ""},       // a man's whisper to a man
+      {2, 1, 5, kSlotId + 4, ""},       // no such seat
+      {2, 1, 0, kStranger, ""},
+  };
+  for (const Row& r : rows) {
+    PI->ChatLine[9] = CPlayer_info::ChatLineInfo{0, 0, 0};
+    Feed(Message(DPMSG_CHAT, {r.sex, r.seat, r.target}, 16, "x"), r.from);
+    const CPlayer_info::ChatLineInfo& l = PI->ChatLine[9];
+    const std::string got =
+        l.sex == 0 ? "" : std::to_string(l.sex) + ":" + std::to_string(l.number) + ":" + std::to_string(l.target);
+    EXPECT_EQ(got, r.entered) << r.sex << " " << r.seat << " " << r.target << " from " << r.from;
+  }
 }
 
 TEST_F(ReceiverTest, EyeChatTakesTheSpeakerFromHisSlot) {

@@ -142,28 +142,6 @@ bool ClientProcess::LogInFromTheStart(const std::string& asciiID) {
   return WaitProbe("screenmode", "23", 10000);
 }
 
-std::string ClientProcess::DressAndEnterLobby() {
-  Sleep(2000);  // the opening turn of face selection
-  Command("click 690 450");
-  if (!WaitProbe("screenmode", "24", 15000)) return "face, mode " + Command("probe screenmode");
-  Sleep(2000);  // the door opens
-  // Suits compartment, select; shoes compartment, next, select (the room lets nobody out
-  // undressed). Slower than double clicks.
-  for (const char* at : {"600 100", "550 470", "600 470", "600 300", "500 420"}) {
-    Command(std::string("move ") + at);
-    Command(std::string("click ") + at);
-    Sleep(700);
-  }
-  Command("move 740 570");
-  Command("click 740 570");
-  if (!WaitProbe("screenmode", "43", 15000)) return "dressing room, mode " + Command("probe screenmode");
-  Sleep(1500);
-  Command("move 485 520");
-  Command("click 485 520");
-  if (!WaitProbe("screenmode", "25", 15000)) return "card, mode " + Command("probe screenmode");
-  return "";
-}
-
 bool ClientProcess::AcceptTerms(int timeoutMs) {
   const DWORD start = timeGetTime();
   while (timeGetTime() - start < static_cast<DWORD>(timeoutMs)) {

@@ -20,9 +20,6 @@ class ClientProcess {
   // (ID "가나" typed as Hangul keys, or `asciiID` typed as text; password "pw12") to face
   // selection; false when a step fails.
   bool LogInFromTheStart(const std::string& asciiID = "");
-  // From face selection (the first face) through the dressing room, where a suit and shoes are put
-  // on, and the profile card into the lobby; empty on success, else the step that failed.
-  std::string DressAndEnterLobby();
   // Agrees to the terms of use once their dialog shows; false when it never does.
   bool AcceptTerms(int timeoutMs);
   // Waits for the process to end; returns its exit code, or -1 on a time-out or a signal.

@@ -551,6 +551,9 @@ struct LocalGameServer::Impl {
       }
       case PKT_ENTER_LOBBY::ID: {
         c.inLobby = true;
+        // Back from a show: the member leaves its room, which closes with its last member.
+        if (c.room)
+          if (auto it = rooms.find(c.room); it != rooms.end() && it->second.playing) LeaveRoom(c);
         if (!c.room) c.state = USER_STATE_WAITING;
         for (auto& [no, o] : clients)
           if (o->open && o->inLobby && o->channel == c.channel && !o->user.empty() && no != c.no) To(c, UserState(*o));

@@ -1,10 +1,10 @@
 #include "common/PictureRecipe.h"
 
-#include <map>
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <sstream>
 
-#include "platform/GlyphRaster.h"
 #include "platform/Text.h"
 
 namespace tools {
@@ -144,6 +144,128 @@ std::string_view AfterWords(std::string_view line, int n) {
   return line;
 }
 
+bool ParseSigned(const std::string& s, int lo, int hi, int& out) {
+  if (!s.empty() && s[0] == '-') {
+    int v = 0;
+    if (!ParseInt(s.substr(1), 0, -lo, v)) return false;
+    out = -v;
+    return true;
+  }
+  return ParseInt(s, std::max(lo, 0), hi, out);
+}
+
+// A colour at word `i` ("R G B" or "#RRGGBB"), stepping past it.
+bool ReadColour(const std::vector<std::string>& a, std::size_t& i, Rgb& out) {
+  const std::size_t n = i < a.size() && !a[i].empty() && a[i][0] == '#' ? 1 : 3;
+  if (i + n > a.size()) return false;
+  if (!ParseColour(std::vector<std::string>(a.begin() + static_cast<std::ptrdiff_t>(i),
+                                            a.begin() + static_cast<std::ptrdiff_t>(i + n)),
+                   0, out))
+    return false;
+  i += n;
+  return true;
+}
+
+// A drawing line (`a` its words, a[0] "draw"); returns an error or "".
+std::string ParseDraw(const std::vector<std::string>& a, std::string_view line, DrawOp& op) {
+  if (a.size() < 2) return "draw wants a shape or a figure";
+  const std::string& what = a[1];
+  std::size_t i = 2;
+  auto ints = [&](int count, int lo = -4096, int hi = 8192) -> bool {
+    for (int k = 0; k < count; ++k, ++i) {
+      int v = 0;
+      if (i >= a.size() || !ParseSigned(a[i], lo, hi, v)) return false;
+      op.values.push_back(v);
+    }
+    return true;
+  };
+  auto box = [&]() {
+    if (!ints(2)) return false;
+    return ints(2, 1, 4096);
+  };
+  // "fill C|none [border C]" to the end of the line.
+  auto paint = [&]() -> std::string {
+    if (i >= a.size() || a[i] != "fill") return "draw " + what + " wants fill";
+    ++i;
+    if (i < a.size() && a[i] == "none") {
+      op.hasFill = false;
+      ++i;
+    } else if (!ReadColour(a, i, op.fill)) {
+      return "bad colour";
+    }
+    if (i < a.size() && a[i] == "border") {
+      ++i;
+      if (!ReadColour(a, i, op.border)) return "bad colour";
+      op.hasBorder = true;
+    }
+    return i == a.size() ? "" : "unexpected \"" + a[i] + "\"";
+  };
+  if (what == "rect" || what == "ellipse") {
+    op.kind = what == "rect" ? DrawOp::kRect : DrawOp::kEllipse;
+    if (!box()) return "draw " + what + " wants x y width height";
+    return paint();
+  }
+  if (what == "round") {
+    op.kind = DrawOp::kRound;
+    if (!box() || !ints(1, 0, 2048)) return "draw round wants x y width height radius";
+    return paint();
+  }
+  if (what == "poly") {
+    op.kind = DrawOp::kPoly;
+    if (!ReadColour(a, i, op.fill)) return "draw poly wants a colour first";
+    const std::size_t left = a.size() - i;
+    if (left < 6 || left % 2 != 0 || !ints(static_cast<int>(left))) return "draw poly wants three x y corners or more";
+    return "";
+  }
+  if (what == "line") {
+    op.kind = DrawOp::kLine;
+    if (!ints(4) || !ints(1, 1, 512)) return "draw line wants x1 y1 x2 y2 width";
+    if (!ReadColour(a, i, op.fill) || i != a.size()) return "bad colour";
+    return "";
+  }
+  if (what == "arc") {
+    op.kind = DrawOp::kArc;
+    if (!box() || !ints(2, -720, 720) || !ints(1, 1, 512)) return "draw arc wants x y width height from to width";
+    if (!ReadColour(a, i, op.fill) || i != a.size()) return "bad colour";
+    return "";
+  }
+  if (what == "text") {
+    op.kind = DrawOp::kText;
+    if (!box() || !ints(1, 6, 200)) return "draw text wants x y width height size";
+    if (!ReadColour(a, i, op.fill)) return "bad colour";
+    if (i == a.size()) return "draw text wants words";
+    std::string text;
+    const std::string_view rest = AfterWords(line, static_cast<int>(i));
+    for (std::size_t k = 0; k < rest.size(); ++k) {
+      if (rest[k] == '\\' && k + 1 < rest.size() && rest[k + 1] == 'n') {
+        text.push_back('\n');
+        ++k;
+      } else {
+        text.push_back(rest[k]);
+      }
+    }
+    return ToCp949(text, op.text) ? "" : "text has a character without a CP949 form";
+  }
+  op.kind = DrawOp::kFigure;
+  op.figure = FindFigure(what);
+  if (!op.figure) return "no shape or figure \"" + what + "\"";
+  if (!box()) return "draw " + what + " wants x y width height";
+  return ParseFigureArgs(*op.figure, std::vector<std::string>(a.begin() + static_cast<std::ptrdiff_t>(i), a.end()), op.args);
+}
+
+// A box with corners rounded to radius r, as a polygon.
+std::vector<Pt> RoundedBox(double x, double y, double w, double h, double r) {
+  r = std::min({r, w / 2, h / 2});
+  if (r <= 0) return {{x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}};
+  std::vector<Pt> pts;
+  const Pt centres[4] = {{x + w - r, y + r}, {x + w - r, y + h - r}, {x + r, y + h - r}, {x + r, y + r}};
+  for (int c = 0; c < 4; ++c) {
+    const std::vector<Pt> arc = ArcPoints(centres[c].x, centres[c].y, r, r, -90 + 90 * c, 90 * c);
+    pts.insert(pts.end(), arc.begin(), arc.end());
+  }
+  return pts;
+}
+
 struct Pending {
   PictureRecipe recipe;
   CellStyle base;
@@ -263,6 +385,14 @@ bool ParsePictureRecipes(std::string_view text, const std::string& sourceName, s
       if (!ParseColour(a, 1, r.background)) fail(lineNo, "bad colour");
     } else if (key == "inset") {
       if (a.size() != 2 || !ParseInt(a[1], 0, 2048, r.inset)) fail(lineNo, "inset wants a number of pixels");
+    } else if (key == "draw") {
+      DrawOp op;
+      op.line = lineNo;
+      const std::string err = ParseDraw(a, line, op);
+      if (!err.empty())
+        fail(lineNo, err);
+      else
+        r.draws.push_back(std::move(op));
     } else if (key == "cell") {
       int cell = 0;
       if (a.size() < 3 || !ParseInt(a[1], 1, 65536, cell))
@@ -280,16 +410,10 @@ bool ParsePictureRecipes(std::string_view text, const std::string& sourceName, s
 
 bool RenderPicture(const PictureRecipe& r, std::vector<std::uint8_t>& rgb, std::string& error) {
   rgb.assign(static_cast<std::size_t>(r.width) * r.height * 3, 0);
-  auto put = [&](int x, int y, Rgb c) {
-    std::uint8_t* p = &rgb[(static_cast<std::size_t>(y) * r.width + x) * 3];
-    p[0] = c.r;
-    p[1] = c.g;
-    p[2] = c.b;
-  };
+  Canvas canvas(r.width, r.height, rgb);
   for (int y = 0; y < r.height; ++y)
-    for (int x = 0; x < r.width; ++x) put(x, y, r.background);
+    for (int x = 0; x < r.width; ++x) canvas.Put(x, y, r.background);
 
-  static std::map<std::pair<bool, int>, std::unique_ptr<platform::GlyphRaster>> fonts;
   for (int i = 0; i < static_cast<int>(r.cells.size()); ++i) {
     const CellStyle& s = r.cells[static_cast<std::size_t>(i)];
     const int col = i % r.columns, row = i / r.columns;
@@ -313,51 +437,49 @@ bool RenderPicture(const PictureRecipe& r, std::vector<std::uint8_t>& rgb, std::
           const bool tail = dy >= hh / 2 && dx >= dy / 3 && dx <= dy / 3 + hh / 8;
           if (!head && !tail) continue;
           const bool edge = dx == 0 || dx == dy * 2 / 3 || dy == hh * 3 / 4 - 1;
-          put(x, y, s.hasBorder && edge ? s.border : s.fill);
+          canvas.Put(x, y, s.hasBorder && edge ? s.border : s.fill);
           continue;
         }
         const bool edge = x == x0 || y == y0 || x == x1 - 1 || y == y1 - 1;
-        if (s.hasBorder && edge) put(x, y, s.border);
-        else if (s.hasFill) put(x, y, s.fill);
+        if (s.hasBorder && edge) canvas.Put(x, y, s.border);
+        else if (s.hasFill) canvas.Put(x, y, s.fill);
       }
     if (s.label.empty()) continue;
-
-    auto& font = fonts[{s.fixedPitch, s.font}];
-    if (!font) {
-      font = std::make_unique<platform::GlyphRaster>();
-      const char* path = s.fixedPitch ? platform::GlyphRaster::DefaultFixedFontPath() : platform::GlyphRaster::DefaultFontPath();
-      if (!font->Open(path, s.font)) {
-        font.reset();
-        error = r.where + ": cannot open font " + path;
-        return false;
-      }
-    }
-    std::vector<platform::TextMask> lines;
-    std::size_t from = 0;
-    while (true) {
-      const std::size_t nl = s.label.find('\n', from);
-      platform::TextMask m;
-      font->RenderText(std::string_view(s.label).substr(from, nl == std::string::npos ? std::string::npos : nl - from), m);
-      lines.push_back(std::move(m));
-      if (nl == std::string::npos) break;
-      from = nl + 1;
-    }
-    const int lineHeight = font->LineHeight();
-    const int textHeight = (static_cast<int>(lines.size()) - 1) * lineHeight + font->Ascent() + font->Descent();
-    int textWidth = 0;
-    for (const auto& m : lines) textWidth = std::max(textWidth, m.width);
-    if (textWidth > x1 - x0 || textHeight > y1 - y0) {
-      error = r.where + ": label of cell " + std::to_string(i + 1) + " does not fit " + r.output;
+    if (!DrawText(canvas, x0, y0, x1, y1, s.label, s.font, s.fixedPitch, s.color, error)) {
+      error = r.where + ": " + (error == "does not fit" ? "label of cell " + std::to_string(i + 1) + " does not fit " + r.output : error);
       return false;
     }
-    int top = y0 + (y1 - y0 - textHeight) / 2;
-    for (const auto& m : lines) {
-      const int left = x0 + (x1 - x0 - m.width) / 2;
-      for (int y = 0; y < m.height; ++y)
-        for (int x = 0; x < m.width; ++x)
-          if (m.mask[static_cast<std::size_t>(y) * m.width + x]) put(left + x, top + y, s.color);
-      top += lineHeight;
+  }
+
+  const std::string source = r.where.substr(0, r.where.rfind(':'));
+  for (const DrawOp& op : r.draws) {
+    const std::vector<int>& v = op.values;
+    Shape shape(r.width, r.height);
+    switch (op.kind) {
+      case DrawOp::kRect: shape.Add(RoundedBox(v[0], v[1], v[2], v[3], 0)); break;
+      case DrawOp::kRound: shape.Add(RoundedBox(v[0], v[1], v[2], v[3], v[4])); break;
+      case DrawOp::kEllipse: shape.Add(EllipsePoints(v[0] + v[2] / 2.0, v[1] + v[3] / 2.0, v[2] / 2.0, v[3] / 2.0)); break;
+      case DrawOp::kPoly: {
+        std::vector<Pt> pts;
+        for (std::size_t k = 0; k + 1 < v.size(); k += 2) pts.push_back({double(v[k]), double(v[k + 1])});
+        shape.Add(pts);
+        break;
+      }
+      // A line's ends are pixel centres, so that a line one pixel wide covers one row or column.
+      case DrawOp::kLine: AddStroke(shape, {{v[0] + 0.5, v[1] + 0.5}, {v[2] + 0.5, v[3] + 0.5}}, v[4]); break;
+      case DrawOp::kArc:
+        AddStroke(shape, ArcPoints(v[0] + v[2] / 2.0, v[1] + v[3] / 2.0, v[2] / 2.0, v[3] / 2.0, v[4], v[5]), v[6]);
+        break;
+      case DrawOp::kText:
+        if (!DrawText(canvas, v[0], v[1], v[0] + v[2], v[1] + v[3], op.text, v[4], false, op.fill, error)) {
+          error = source + ":" + std::to_string(op.line) + ": text " + error + " " + r.output;
+          return false;
+        }
+        continue;
+      case DrawOp::kFigure: op.figure->draw(canvas, v[0], v[1], v[2], v[3], op.args); continue;
     }
+    if (op.hasFill) Fill(canvas, shape, op.fill);
+    if (op.hasBorder) Fill(canvas, shape.Edge(true), op.border);
   }
   return true;
 }

@@ -1,5 +1,6 @@
-// Picture recipes of the data set: placeholder art described as text (size, a grid of equal
-// cells, colours, Korean labels), rendered to RGB and written as .pic or .bmp.
+// Picture recipes of the data set: pictures described as text (size, a grid of equal cells,
+// colours, Korean labels, then drawn shapes and figures), rendered to RGB and written as .pic or
+// .bmp.
 //
 // A recipe file (*.pics, UTF-8) holds any number of pictures:
 //
@@ -21,7 +22,51 @@
 //   cell 2 fill 60 100 200        any of the settings above for one cell (numbered from 1)
 //   cell 3 at 204 0 80 50         a cell's box at x y width height instead of its grid place
 //
+// Drawing lines are applied after the cells, in their order, each over what is drawn before it.
+// Positions are pixels of the picture and may lie partly outside it (the picture clips them):
+//
+//   draw rect X Y W H fill C [border C]          a box ("fill none": its border only)
+//   draw round X Y W H R fill C [border C]       a box with corners rounded to radius R
+//   draw ellipse X Y W H fill C [border C]       the ellipse inside the box
+//   draw poly C X1 Y1 X2 Y2 X3 Y3 ...            a filled polygon (three corners or more)
+//   draw line X1 Y1 X2 Y2 WIDTH C                a line WIDTH pixels wide with round ends
+//   draw arc X Y W H FROM TO WIDTH C             part of the box's ellipse, from angle FROM to TO
+//                                                (degrees, 0 to the right, 90 down)
+//   draw text X Y W H SIZE C words...            text centred in the box at SIZE pixels ("\n"
+//                                                breaks the line); it must fit
+//   draw FIGURE X Y W H name=value ...           a figure of Figures.h fitted to the box
+//
+// Figures and their parameters (defaults first; sex 1 a man, 2 a woman):
+//
+//   face     sex=1|2 face=1|0-10 turn=front|... mood=neutral|...
+//            A head with its hair, in a box of 100:110. Faces 1-10 of each sex come from one
+//            table (FaceFigure.cpp), so a face looks the same on every screen; 0 is a blank
+//            dummy. turn: front, left, right, up, down, leftup, rightup, leftdown, rightdown,
+//            back (where the face looks). mood: neutral, smile, laugh, sad, cry, angry,
+//            surprise, wink, shy, closed.
+//   bust     as face, and clothes=none|#RRGGBB
+//            The head on a neck and shoulders (in the face's own clothes colour), box 140:190.
+//   facename sex face size=14|6-40 color=#FFFFFF|#RRGGBB
+//            The face's name plate text, "남자 1 민준", centred in the box.
+//   body     sex face=0|0-10 shadow=0|1 skin=none|#RRGGBB
+//            The avatar's body in underwear, box 200:440 (with that face's head unless 0), or
+//            its flat shadow.
+//   avatar   sex face=1 turn mood top=0 bottom=0 suit=0 shoes=0 skin
+//            Body, face and garments (0 none; a suit hides top and bottom), laid as the
+//            dressing room lays them, box 200:440.
+//   worn     sex kind=top|bottom|suit|shoes n=1
+//            One garment as the avatar drawn in the box wears it, alone: an overlay for a body
+//            drawn elsewhere (draw it with the avatar's box moved by the overlay's place).
+//   garment  sex kind n
+//            One garment alone as a wardrobe shows it, as large as it fits in the box.
+//
+// The dressing room's avatar stands at 33 134 200 440; its face pictures lie at 56 4 (87 by 87,
+// a man's) or 51 11 (95 by 107, a woman's) of that box. Garment numbers are the image numbers of
+// the dressing room's lists (the table in AvatarFigure.cpp, listed in data/README.md).
+//
 // Colours are "R G B" in decimal or "#RRGGBB". Labels are centred in their boxes and must fit.
+// Shapes are hard-edged (a pixel is inside or not, never blended). A drawing line's own colours
+// are used as given (pure blue paints the colour key); figures never paint either colour key.
 #pragma once
 
 #include <cstdint>
@@ -29,12 +74,10 @@
 #include <string_view>
 #include <vector>
 
-namespace tools {
+#include "common/Canvas.h"
+#include "common/Figures.h"
 
-struct Rgb {
-  std::uint8_t r = 0, g = 0, b = 0;
-  bool operator==(const Rgb&) const = default;
-};
+namespace tools {
 
 struct CellStyle {
   bool hasFill = true;
@@ -50,6 +93,21 @@ struct CellStyle {
   int x = 0, y = 0, w = 0, h = 0;
 };
 
+// One drawing line of a recipe.
+struct DrawOp {
+  enum Kind { kRect, kRound, kEllipse, kPoly, kLine, kArc, kText, kFigure };
+  Kind kind = kRect;
+  int line = 0;             // recipe line, for messages
+  std::vector<int> values;  // positions, sizes, widths and angles in the order of the line
+  bool hasFill = true;
+  Rgb fill;
+  bool hasBorder = false;
+  Rgb border;
+  std::string text;  // CP949
+  const Figure* figure = nullptr;
+  FigureArgs args;
+};
+
 struct PictureRecipe {
   std::string output;  // relative, "/" separators
   std::string where;   // "file:line" of its header, for messages
@@ -60,6 +118,7 @@ struct PictureRecipe {
   int inset = 0;
   Rgb background{0, 0, 255};
   std::vector<CellStyle> cells;  // columns*rows once parsed
+  std::vector<DrawOp> draws;
 };
 
 // Parses every picture of one recipe file. Errors name `sourceName` and the line.
