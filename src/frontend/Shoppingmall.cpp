@@ -47,11 +47,11 @@ void DrawCell(CBitmap* sheet, int x, int y, int w, int h, int toX, int toY, IDir
 }  // namespace
 
 Shoppingmall::Shoppingmall() {
-  m_pBack = nullptr;
-  m_pSurface = nullptr;
   InitializeValue();
   // Read through the global, so a probe never reaches a deleted object.
-  platform::RegisterProbe("balloon", [] { return g_pShoppingmall ? std::string(g_pShoppingmall->m_szBalloonShown) : std::string(); });
+  platform::RegisterProbe("balloon", [] {
+    return g_pShoppingmall ? std::string(g_pShoppingmall->m_szBalloonShown) : std::string();
+  });
   platform::RegisterProbe("shop", [] {
     // The state, the catalogue index of the item shown (-1 for none) and the open panel's price.
     const Shoppingmall* m = g_pShoppingmall;
@@ -108,15 +108,7 @@ void Shoppingmall::DrawEnterScreen() {
 
 void Shoppingmall::InitializeResource() {
   g_Log.Write(" ## 쇼핑몰 이미지 로딩시작 ##");
-  if (g_pDD && g_pDD->m_pDD4) {
-    DDSURFACEDESC2 desc{};
-    desc.dwSize = sizeof desc;
-    desc.dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT;
-    desc.ddsCaps.dwCaps = DDSCAPS_OFFSCREENPLAIN | DDSCAPS_SYSTEMMEMORY;
-    desc.dwWidth = 800;
-    desc.dwHeight = 600;
-    if (g_pDD->m_pDD4->CreateSurface(&desc, &m_pSurface, nullptr) != DD_OK) m_pSurface = nullptr;
-  }
+  m_pSurface = g_pDD ? g_pDD->CreateOffscreenSurface(800, 600) : nullptr;
   if (!m_pSurface) {
     g_Log.Write(" ## 쇼핑몰 화면 표면을 만들지 못했다 ##");
     return;
@@ -311,12 +303,9 @@ void Shoppingmall::DrawGirl() {
 }
 
 int Shoppingmall::CountDigits(std::int64_t value) {
-  std::int64_t power = 1;
-  for (int n = 1; n <= 19; ++n, power *= 10) {
-    const std::int64_t lead = value / power;
-    if (lead >= 0 && lead <= 9) return n;
-  }
-  return 1;
+  int n = 1;
+  for (; value >= 10; value /= 10) ++n;
+  return n;
 }
 
 int Shoppingmall::GetDigit(int n, std::int64_t value) {

@@ -8,10 +8,10 @@
 #include <cstdint>
 
 #include "core/CTimer.h"
-#include "platform/DirectDraw.h"
 #include "platform/Win32.h"
 
 class CBitmap;
+class IDirectDrawSurface4;
 class CWavePrimary;
 class Script;
 
@@ -78,7 +78,7 @@ class Shoppingmall {
   void DrawGirl();
   void DrawNumber(int x, int y, std::int32_t value);
   void DrawDigit(int x, int y, int digit);
-  // The number of decimal digits of a value of 0 or more (1 for 0), and its n-th digit from the
+  // The number of decimal digits of a value (1 for 0 and below), and its n-th digit from the
   // right; 64-bit, so ten-digit money has all its digits.
   static int CountDigits(std::int64_t value);
   static int GetDigit(int n, std::int64_t value);

@@ -15,6 +15,7 @@
 #include "net/CMySocket2.h"
 #include "net/CPlayer_info.h"
 #include "platform/Clock.h"
+#include "platform/Text.h"
 #include "platform/Window.h"
 
 namespace {
@@ -113,7 +114,13 @@ void Shoppingmall::UpdateButtons() {
   const int over = ButtonAt(g_iMouseX, g_iMouseY);
   if (over >= 0) DrawCellAt(m_pButton, kButtons[over].hover, kButtons[over].area.left, kButtons[over].area.top, m_pSurface);
   // The sell and order buttons share one hover flag: moving between them plays no sound.
-  std::int32_t* armed = over == BUTTON_BUY ? &m_bOverBuy : over == BUTTON_EXIT ? &m_bOverExit : over >= 0 ? &m_bOverSell : nullptr;
+  std::int32_t* armed = nullptr;
+  if (over == BUTTON_BUY)
+    armed = &m_bOverBuy;
+  else if (over == BUTTON_EXIT)
+    armed = &m_bOverExit;
+  else if (over >= 0)
+    armed = &m_bOverSell;
   if (armed && *armed) PlaySound(m_pOverSound);
   for (std::int32_t* flag : {&m_bOverBuy, &m_bOverSell, &m_bOverExit}) *flag = flag == armed ? 0 : 1;
 
@@ -187,46 +194,37 @@ void Shoppingmall::UpdateButtons() {
 }
 
 void Shoppingmall::DrawConfirm() {
-  const bool catalogueItem = m_iActiveList == SHOP_LIST_NEW_ITEMS || m_iActiveList == SHOP_LIST_GROUP_ITEMS;
-  const char* name = ShownItemValid() ? g_pItemList->m_szName[m_iSelectIndex] : "";
-  const int value = ShownItemValid() ? static_cast<int>(g_pItemList->m_iValue[m_iSelectIndex]) : 0;
+  // Each panel by its trade: its picture, its balloon, its question and the log line without a price.
+  struct Panel {
+    Cell cell;
+    std::int32_t event;
+    const char* question;
+    const char* noPrice;
+  };
+  static constexpr Panel kPanels[] = {
+      {kBuyPanel, SHOP_EVENT_BUY, "%s를 %d원에 살 수 있습니다. 사시겠습니까?",
+       "*** Shoppintmall item_buy error : no item data value = %d"},
+      {kSellPanel, SHOP_EVENT_SELL, "%s를 %d원에 팔 수 있습니다. 파시겠습니까?",
+       "*** Shoppintmall item_sell error : no item data value = %d"},
+      {kOrderPanel, SHOP_EVENT_APPLY, "%s를 %d원에 상품을 신청할 수 있습니다. 신청하시겠습니까?",
+       "*** Shoppintmall item_request error : no item data value = %d"},
+  };
+  if (m_iConfirmKind < SHOP_CONFIRM_BUY || m_iConfirmKind > SHOP_CONFIRM_ORDER) return;
+  const Panel& panel = kPanels[m_iConfirmKind - SHOP_CONFIRM_BUY];
+  const bool sell = m_iConfirmKind == SHOP_CONFIRM_SELL;
+  // A sale needs an owned item, a purchase or an order a catalogue item.
+  if (sell && OwnedCount() == 0) return;
+  DrawCellAt(m_pBuySell, panel.cell, kPanelX, kPanelY, m_pSurface);
+  m_iEvent = panel.event;
+  if (!sell && m_iActiveList != SHOP_LIST_NEW_ITEMS && m_iActiveList != SHOP_LIST_GROUP_ITEMS) return;
+  m_iDealPrice = PanelPrice();
   char question[160] = {};
-  switch (m_iConfirmKind) {
-    case SHOP_CONFIRM_BUY:
-      DrawCellAt(m_pBuySell, kBuyPanel, kPanelX, kPanelY, m_pSurface);
-      m_iEvent = SHOP_EVENT_BUY;
-      if (!catalogueItem) break;
-      m_iDealPrice = PanelPrice();
-      if (m_iDealPrice != 0)
-        std::snprintf(question, sizeof question, "%s를 %d원에 살 수 있습니다. 사시겠습니까?", name, static_cast<int>(m_iDealPrice));
-      else
-        g_Log.Write("*** Shoppintmall item_buy error : no item data value = %d", value);
-      break;
-    case SHOP_CONFIRM_SELL:
-      if (OwnedCount() == 0) break;
-      m_iEvent = SHOP_EVENT_SELL;
-      DrawCellAt(m_pBuySell, kSellPanel, kPanelX, kPanelY, m_pSurface);
-      m_iDealPrice = PanelPrice();
-      if (m_iDealPrice != 0)
-        std::snprintf(question, sizeof question, "%s를 %d원에 팔 수 있습니다. 파시겠습니까?", name, static_cast<int>(m_iDealPrice));
-      else
-        g_Log.Write("*** Shoppintmall item_sell error : no item data value = %d", value);
-      break;
-    case SHOP_CONFIRM_ORDER:
-      DrawCellAt(m_pBuySell, kOrderPanel, kPanelX, kPanelY, m_pSurface);
-      m_iEvent = SHOP_EVENT_APPLY;
-      if (!catalogueItem) break;
-      m_iDealPrice = PanelPrice();
-      if (m_iDealPrice != 0) {
-        std::snprintf(question, sizeof question, "%s를 %d원에 상품을 신청할 수 있습니다. 신청하시겠습니까?", name,
-                      static_cast<int>(m_iDealPrice));
-      } else {
-        std::snprintf(question, sizeof question, "%s", "주문하신 제품이 품절입니다.");
-        g_Log.Write("*** Shoppintmall item_request error : no item data value = %d", value);
-      }
-      break;
-    default:
-      break;
+  if (m_iDealPrice != 0) {
+    std::snprintf(question, sizeof question, panel.question, g_pItemList->m_szName[m_iSelectIndex],
+                  static_cast<int>(m_iDealPrice));
+  } else {
+    g_Log.Write(panel.noPrice, ShownItemValid() ? static_cast<int>(g_pItemList->m_iValue[m_iSelectIndex]) : 0);
+    if (m_iConfirmKind == SHOP_CONFIRM_ORDER) platform::CopyText(question, "주문하신 제품이 품절입니다.");
   }
   if (question[0] && g_pDD) g_pDD->PrintText2ToLiteral(m_pSurface, 331, 383, 493, 444, 12, kQuestionInk, question);
 }

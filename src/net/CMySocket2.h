@@ -169,6 +169,9 @@ class CMySocket2 {
     void Push(const char* code, std::int32_t price);
     // The oldest; false when none is open.
     bool Pop(char (&code)[15], std::int32_t* price);
+
+   private:
+    void DropOldest();
   };
   PendingTrades m_PendingBuys;
   PendingTrades m_PendingSells;

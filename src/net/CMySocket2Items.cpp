@@ -101,12 +101,16 @@ bool CMySocket2::RemoveOwnedItem(const char* code) {
   return false;
 }
 
+void CMySocket2::PendingTrades::DropOldest() {
+  std::memmove(szCode[0], szCode[1], sizeof szCode[0] * (kMax - 1));
+  std::memmove(&iPrice[0], &iPrice[1], sizeof iPrice[0] * (kMax - 1));
+  std::memset(szCode[kMax - 1], 0, sizeof szCode[0]);
+  iPrice[kMax - 1] = 0;
+  if (iCount > 0) --iCount;
+}
+
 void CMySocket2::PendingTrades::Push(const char* code, std::int32_t price) {
-  if (iCount >= kMax) {
-    std::memmove(szCode[0], szCode[1], sizeof szCode[0] * (kMax - 1));
-    std::memmove(&iPrice[0], &iPrice[1], sizeof iPrice[0] * (kMax - 1));
-    iCount = kMax - 1;
-  }
+  if (iCount >= kMax) DropOldest();
   platform::CopyText(szCode[iCount], code ? code : "");
   iPrice[iCount] = price;
   ++iCount;
@@ -118,11 +122,7 @@ bool CMySocket2::PendingTrades::Pop(char (&code)[15], std::int32_t* price) {
   if (iCount <= 0) return false;
   platform::CopyText(code, szCode[0]);
   if (price) *price = iPrice[0];
-  std::memmove(szCode[0], szCode[1], sizeof szCode[0] * (kMax - 1));
-  std::memmove(&iPrice[0], &iPrice[1], sizeof iPrice[0] * (kMax - 1));
-  std::memset(szCode[kMax - 1], 0, sizeof szCode[0]);
-  iPrice[kMax - 1] = 0;
-  --iCount;
+  DropOldest();
   return true;
 }
 

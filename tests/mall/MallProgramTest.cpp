@@ -4,34 +4,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "../program/ClientProcess.h"
 #include "../program/RoomDriver.h"
+#include "MallTestSupport.h"
 #include "common/LocalGameServer.h"
 
 namespace {
 
 using roomdriver::Pause;
 using roomdriver::Utf8;
-
-// The clerk's lines of one kind in the data set's source (UTF-8, as the automation socket speaks).
-std::vector<std::string> Lines(const std::string& kind) {
-  std::ifstream in(TELLURIVAN_SOURCE_DIR "/data/TextFile/smmcment.skr.txt", std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  const std::string all = ss.str();
-  std::vector<std::string> out;
-  for (std::size_t at = all.find('<'); at != std::string::npos; at = all.find('<', at + 1)) {
-    const std::string record = all.substr(at + 1, all.find('>', at) - at - 1);
-    const std::size_t a = record.find('#'), b = record.find('#', a + 1);
-    if (record.substr(0, a) == kind) out.push_back(record.substr(b + 1));
-  }
-  return out;
-}
 
 void Click(ClientProcess& c, int x, int y) {
   const std::string at = std::to_string(x) + " " + std::to_string(y);
@@ -93,7 +77,7 @@ TEST(MallProgram, AMemberBuysSellsIsRefusedBeyondHisMoneyAndTheDressingRoomOffer
     Pause(50);
   }
   ASSERT_GT(balloon.size(), tail.size()) << balloon;
-  const std::vector<std::string> lack = Lines("lack");
+  const std::vector<std::string> lack = malltest::SourceLines("lack");
   EXPECT_NE(std::find(lack.begin(), lack.end(), balloon.substr(0, balloon.size() - tail.size())), lack.end()) << balloon;
   EXPECT_EQ(client.Command("probe money"), "1000");
   EXPECT_EQ(client.Command("probe items"), "1 MshoSHOE0001");

@@ -201,7 +201,9 @@ TEST_F(MallScreen, TheFrameShowsThroughBlueOntoTheVisibleSurface) {
       }
       // Nothing after the last digit but the purse.
       const int end = 386 + 12 * static_cast<int>(digits.size());
-      if (end < 518) EXPECT_TRUE(Shows(m->m_pBack, RECT{end, 501, 518, 517}, end, 501, &Visible()));
+      if (end < 518) {
+        EXPECT_TRUE(Shows(m->m_pBack, RECT{end, 501, 518, 517}, end, 501, &Visible()));
+      }
     }
   });
 }

@@ -104,19 +104,24 @@ inline platform::Surface& Frame16() { return g_pShoppingmall->m_pSurface->surfac
 // The catalogue index of a code in the client's catalogue.
 inline int Index(const char* code) { return g_pItemList->FindItemIndex(code); }
 
-// The clerk's lines of one kind in the data set's source, as the program holds them (CP949).
-inline std::vector<std::string> Lines(const std::string& kind) {
+// The clerk's lines of one kind in the data set's source, as written (UTF-8).
+inline std::vector<std::string> SourceLines(const std::string& kind) {
   std::ifstream in(TELLURIVAN_SOURCE_DIR "/data/TextFile/smmcment.skr.txt", std::ios::binary);
   std::stringstream ss;
   ss << in.rdbuf();
   const std::string all = ss.str();
   std::vector<std::string> out;
   for (std::size_t at = all.find('<'); at != std::string::npos; at = all.find('<', at + 1)) {
-    const std::size_t end = all.find('>', at);
-    const std::string record = all.substr(at + 1, end - at - 1);
+    const std::string record = all.substr(at + 1, all.find('>', at) - at - 1);
     const std::size_t a = record.find('#'), b = record.find('#', a + 1);
-    if (record.substr(0, a) == kind) out.push_back(platform::Utf8ToCp949(record.substr(b + 1)));
+    if (record.substr(0, a) == kind) out.push_back(record.substr(b + 1));
   }
+  return out;
+}
+// The same, as the program holds them (CP949).
+inline std::vector<std::string> Lines(const std::string& kind) {
+  std::vector<std::string> out;
+  for (const std::string& line : SourceLines(kind)) out.push_back(platform::Utf8ToCp949(line));
   return out;
 }
 inline bool IsLine(const std::string& kind, const std::string& text) {
