@@ -522,6 +522,12 @@ TEST_F(ItemPackets, TheLocalServerPricesTheCatalogueAndAnswersGoodsOrders) {
   CS->SendGoodsRequestMessage("XeleCAME0001", "디지털 카메라");
   ASSERT_TRUE(PumpUntil([] { return PI->MyMoney == 10000; }));
   EXPECT_STREQ(g_pShoppingmall->m_szMessage, "물건 신청이 정상적으로 완료되었습니다");
+  // The order took one from the stock.
+  const int stock = g_pItemList->m_iCount[2];
+  g_pItemList->m_iCount[2] = 0;
+  CS->SendItemPriceRequestMessage(2, "XeleCAME0001");
+  ASSERT_TRUE(PumpUntil([] { return g_pItemList->m_iCount[2] != 0; }));
+  EXPECT_EQ(g_pItemList->m_iCount[2], stock - 1);
   // No stock left: sold out; money short: the exception text; the money stays.
   CS->SendGoodsRequestMessage("XundSETS0001", "커플 속옷");
   ASSERT_TRUE(PumpUntil([] { return std::strcmp(g_pShoppingmall->m_szMessage, "주문하신 상품이 품절입니다.") == 0; }));
