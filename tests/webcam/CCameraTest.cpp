@@ -28,7 +28,9 @@ class CCameraTest : public WebcamTest {
   }
   void TearDown() override {
     if (g_pBoundlessChat) {
+      // The chat's own clean-up would release the surface a second time.
       if (g_pBoundlessChat->pBackSurface2) g_pBoundlessChat->pBackSurface2->Release();
+      g_pBoundlessChat->pBackSurface2 = nullptr;
       delete g_pBoundlessChat;
       g_pBoundlessChat = nullptr;
     }
