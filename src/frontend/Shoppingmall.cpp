@@ -14,9 +14,7 @@
 #include "frontend/CLobby.h"
 #include "net/CPlayer_info.h"
 #include "platform/Automation.h"
-#include "platform/Clock.h"
 #include "platform/GdiText.h"
-#include "platform/Text.h"
 #include "platform/Window.h"
 
 namespace {
