@@ -51,11 +51,13 @@ Shoppingmall::Shoppingmall() {
     return g_pShoppingmall ? std::string(g_pShoppingmall->m_szBalloonShown) : std::string();
   });
   platform::RegisterProbe("shop", [] {
-    // The state, the catalogue index of the item shown (-1 for none) and the open panel's price.
+    // The state, the list the shown item comes from, its catalogue index (-1 for none) and the
+    // open panel's price (0 for none).
     const Shoppingmall* m = g_pShoppingmall;
     if (!m) return std::string();
-    return std::to_string(m->m_iState) + " " + std::to_string(m->m_bItemPictureLoaded ? m->m_iSelectIndex : -1) +
-           " " + std::to_string(m->m_bConfirmOpen ? m->m_iDealPrice : 0);
+    return std::to_string(m->m_iState) + " " + std::to_string(m->m_iActiveList) + " " +
+           std::to_string(m->m_bItemPictureLoaded ? m->m_iSelectIndex : -1) + " " +
+           std::to_string(m->m_bConfirmOpen ? m->m_iDealPrice : 0);
   });
 }
 

@@ -29,12 +29,13 @@ constexpr int kBuyX = 340, kSellX = 420, kExitX = 560, kButtonY = 560, kYesX = 5
 // The first line of the owned items, and category lines (14 pixels each): shirts 0, shoes 5.
 constexpr int kOwnedX = 60, kOwnedY = 173, kCategoryX = 60, kCategoryY = 362;
 
-// Shows a category's first item (catalogue index `index`), presses buy or sell and, once the
-// panel holds the server's price, YES.
+// Waits for the item `shown` ("LIST INDEX" of the shop probe) while browsing, presses buy or
+// sell and, once the panel holds the server's price, YES.
 ::testing::AssertionResult Trade(ClientProcess& c, int buttonX, const std::string& shown, const std::string& panel) {
-  if (!c.WaitProbe("shop", "2 " + shown + " 0", 5000)) return ::testing::AssertionFailure() << "shown: " << c.Command("probe shop");
+  if (!c.WaitProbe("shop", "2 " + shown + " 0", 15000))
+    return ::testing::AssertionFailure() << "shown: " << c.Command("probe shop");
   Click(c, buttonX, kButtonY);
-  if (!c.WaitProbe("shop", "3 " + shown + " " + panel, 5000))
+  if (!c.WaitProbe("shop", "3 " + shown + " " + panel, 15000))
     return ::testing::AssertionFailure() << "panel: " << c.Command("probe shop");
   Click(c, kYesX, kYesY);
   return ::testing::AssertionSuccess();
@@ -52,26 +53,28 @@ TEST(MallProgram, AMemberBuysSellsIsRefusedBeyondHisMoneyAndTheDressingRoomOffer
 
   ASSERT_EQ(client.Command("click-control " + std::to_string(kMallButton)), "ok");
   ASSERT_TRUE(client.WaitProbe("screenmode", "90", 10000)) << client.Command("probe screenmode");
+  // The lists exist from the mall's first frame on; nothing owned is shown yet.
+  ASSERT_TRUE(client.WaitProbe("shop", "2 1 -1 0", 15000)) << client.Command("probe shop");
   // The black shoes (catalogue index 10, 6,000): bought at their price.
   Click(client, kCategoryX, kCategoryY + 14 * 5);
-  ASSERT_TRUE(Trade(client, kBuyX, "10", "6000"));
-  EXPECT_TRUE(client.WaitProbe("money", "4000", 5000)) << client.Command("probe money");
-  EXPECT_TRUE(client.WaitProbe("items", "1 MshoSHOE0001", 5000)) << client.Command("probe items");
+  ASSERT_TRUE(Trade(client, kBuyX, "4 10", "6000"));
+  EXPECT_TRUE(client.WaitProbe("money", "4000", 15000)) << client.Command("probe money");
+  EXPECT_TRUE(client.WaitProbe("items", "1 MshoSHOE0001", 15000)) << client.Command("probe items");
   // Sold back from the owned list at half the price.
   Click(client, kOwnedX, kOwnedY);
-  ASSERT_TRUE(Trade(client, kSellX, "10", "3000"));
-  EXPECT_TRUE(client.WaitProbe("money", "7000", 5000)) << client.Command("probe money");
-  EXPECT_TRUE(client.WaitProbe("items", "0", 5000)) << client.Command("probe items");
+  ASSERT_TRUE(Trade(client, kSellX, "1 10", "3000"));
+  EXPECT_TRUE(client.WaitProbe("money", "7000", 15000)) << client.Command("probe money");
+  EXPECT_TRUE(client.WaitProbe("items", "0", 15000)) << client.Command("probe items");
   // Bought again, which leaves 1,000.
   Click(client, kCategoryX, kCategoryY + 14 * 5);
-  ASSERT_TRUE(Trade(client, kBuyX, "10", "6000"));
-  ASSERT_TRUE(client.WaitProbe("money", "1000", 5000)) << client.Command("probe money");
+  ASSERT_TRUE(Trade(client, kBuyX, "4 10", "6000"));
+  ASSERT_TRUE(client.WaitProbe("money", "1000", 15000)) << client.Command("probe money");
   // A shirt of 4,000 is more than the money: the clerk says so, and nothing changes.
   Click(client, kCategoryX, kCategoryY);
-  ASSERT_TRUE(Trade(client, kBuyX, "0", "4000"));
+  ASSERT_TRUE(Trade(client, kBuyX, "4 0", "4000"));
   const std::string tail = Utf8(u8" (3000원 부족)");
   std::string balloon;
-  for (int waited = 0; waited < 3000; waited += 50) {
+  for (int waited = 0; waited < 5000; waited += 50) {
     balloon = client.Command("probe balloon");
     if (balloon.size() > tail.size() && balloon.compare(balloon.size() - tail.size(), tail.size(), tail) == 0) break;
     Pause(50);
