@@ -449,6 +449,13 @@ void RaiseVideoWindow() {
   }
 }
 
+void WarpPointer(int x, int y) {
+  if (!g_window || !g_renderer) return;
+  int wx = x, wy = y;
+  SDL_RenderLogicalToWindow(g_renderer, static_cast<float>(x), static_cast<float>(y), &wx, &wy);
+  SDL_WarpMouseInWindow(g_window, wx, wy);
+}
+
 bool SimulateKeyByName(const char* sdlKeyName, bool down) {
   const SDL_Keycode key = SDL_GetKeyFromName(sdlKeyName ? sdlKeyName : "");
   if (key == SDLK_UNKNOWN) return false;

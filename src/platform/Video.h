@@ -35,4 +35,7 @@ bool ScreenPixel(int x, int y, int* r, int* g, int* b);
 // Raise the window (a second start asked for it).
 void RaiseVideoWindow();
 
+// Moves the system pointer over the window to (x, y) of the picture; nothing when headless.
+void WarpPointer(int x, int y);
+
 }  // namespace platform

@@ -952,6 +952,12 @@ int ShowCursor(BOOL show) {
   return g_cursorCount;
 }
 
+BOOL SetCursorPos(int x, int y) {
+  platform::WarpPointer(x, y);
+  platform::InjectMouseMove(x, y);
+  return TRUE;
+}
+
 short GetAsyncKeyState(int vk) { return (vk >= 0 && vk < 256) ? g_keys[vk] : 0; }
 short GetKeyState(int vk) { return GetAsyncKeyState(vk); }
 

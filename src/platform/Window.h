@@ -90,6 +90,8 @@ HWND GetActiveWindow();
 BOOL SetForegroundWindow(HWND hwnd);
 
 int ShowCursor(BOOL show);
+// Moves the pointer to (x, y) of the 800x600 screen; the window under it gets the move.
+BOOL SetCursorPos(int x, int y);
 short GetAsyncKeyState(int vk);
 short GetKeyState(int vk);
 int GetSystemMetrics(int index);
