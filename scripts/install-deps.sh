@@ -15,6 +15,7 @@ packages=(
   libcurl4-openssl-dev
   libv4l-dev
   libpng-dev zlib1g-dev
+  python3-pyftpdlib
 )
 
 missing=()

@@ -152,6 +152,19 @@ void CDirectDraw4::FlipToGdi() {
   if (m_pDD4) m_pDD4->FlipToGDISurface();
 }
 
+IDirectDrawSurface4* CDirectDraw4::CreateOffscreenSurface(int width, int height) {
+  if (!m_pDD4 || width < 1 || height < 1) return nullptr;
+  DDSURFACEDESC2 desc{};
+  desc.dwSize = sizeof desc;
+  desc.dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT;
+  desc.ddsCaps.dwCaps = DDSCAPS_OFFSCREENPLAIN | DDSCAPS_SYSTEMMEMORY;
+  desc.dwWidth = static_cast<DWORD>(width);
+  desc.dwHeight = static_cast<DWORD>(height);
+  IDirectDrawSurface4* surface = nullptr;
+  if (m_pDD4->CreateSurface(&desc, &surface, nullptr) != DD_OK) return nullptr;
+  return surface;
+}
+
 DWORD CDirectDraw4::DDColorMatch(IDirectDrawSurface4* surface, COLORREF colour) {
   return DDColorMatchLogged(surface, colour, "CDirectDraw - DDColorMatch Unlock에 실패 했습니다.");
 }

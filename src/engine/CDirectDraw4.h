@@ -31,6 +31,8 @@ class CDirectDraw4 {
   HRESULT BlitSrc(int x, int y, IDirectDrawSurface4* source, int left, int top, int right, int bottom, int key);
 
   void FlipToGdi();
+  // A new system-memory surface of the display's format, or null when it cannot be made.
+  IDirectDrawSurface4* CreateOffscreenSurface(int width, int height);
 
   DWORD DDColorMatch(IDirectDrawSurface4* surface, COLORREF colour);
   void SetSurfaceColorKey(IDirectDrawSurface4* surface, COLORREF colour);

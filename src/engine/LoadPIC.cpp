@@ -143,15 +143,8 @@ IDirectDrawSurface4* LoadPIC(const char* path) {
     return nullptr;
   }
 
-  if (!g_pDD || !g_pDD->m_pDD4) return nullptr;
-  DDSURFACEDESC2 desc{};
-  desc.dwSize = sizeof desc;
-  desc.dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT;
-  desc.ddsCaps.dwCaps = DDSCAPS_OFFSCREENPLAIN | DDSCAPS_SYSTEMMEMORY;
-  desc.dwWidth = static_cast<DWORD>(width);
-  desc.dwHeight = static_cast<DWORD>(height);
-  IDirectDrawSurface4* surface = nullptr;
-  if (g_pDD->m_pDD4->CreateSurface(&desc, &surface, nullptr) != DD_OK || !surface) return nullptr;
+  IDirectDrawSurface4* surface = g_pDD ? g_pDD->CreateOffscreenSurface(width, height) : nullptr;
+  if (!surface) return nullptr;
 
   DDSURFACEDESC2 locked{};
   locked.dwSize = sizeof locked;

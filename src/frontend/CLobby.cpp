@@ -110,12 +110,6 @@ const char* const kAdvertLeft[CLobby::kAdverts] = {"tlv1",  "event1", "event3", 
 const char* const kAdvertRight[CLobby::kAdverts] = {"tlv2",  "event2", "event4", "insult2", "gold2",
                                                     "pnxs2", "pnxs4",  "pnxs6",  "dancer2", "dancer4"};
 
-CBitmap* LoadAdvert(const char* name) {
-  char path[64];
-  std::snprintf(path, sizeof path, "Images\\Lobby\\Advertise\\%s.pic", name);
-  return new CBitmap(g_pDD->m_pDD4, path);
-}
-
 struct Cell {
   int x, y, w, h;     // in the sheet
   int toX, toY;       // on the screen
@@ -169,6 +163,13 @@ IDirectDrawSurface4* Primary(const char* lostLine) {
 
 }  // namespace
 
+CBitmap* CLobby::LoadAdvert(int row, int index) {
+  if (!g_pDD || index < 0 || index >= kAdverts) return nullptr;
+  char path[64];
+  std::snprintf(path, sizeof path, "Images\\Lobby\\Advertise\\%s.pic", (row == 0 ? kAdvertLeft : kAdvertRight)[index]);
+  return new CBitmap(g_pDD->m_pDD4, path);
+}
+
 void CLobby::InitializeResource() {
   DeleteResource();
   m_hMainSkinBrush = LoadSkinBrush("Images\\Lobby\\MainSkin.bmp");
@@ -182,8 +183,8 @@ void CLobby::InitializeResource() {
     m_pChannelButton = new CBitmap(g_pDD->m_pDD4, "Images\\Lobby\\ChannelButton.pic");
     m_pChannelButton->SetColorKey(RGB(0, 0, 255));
     for (int i = 0; i < kAdverts; ++i) {
-      m_ppAdvertLeft[i] = LoadAdvert(kAdvertLeft[i]);
-      m_ppAdvertRight[i] = LoadAdvert(kAdvertRight[i]);
+      m_ppAdvertLeft[i] = LoadAdvert(0, i);
+      m_ppAdvertRight[i] = LoadAdvert(1, i);
     }
   }
   m_pClickSound = new CWavePrimary("Sounds\\Lobby\\ClickButton.wav", 10);
@@ -216,7 +217,7 @@ void CLobby::DrawSkinButton(int cell) {
   // The lobby's own buttons lie under the room dialog while it is open.
   if (((cell >= 1 && cell <= 12) || (cell >= 27 && cell <= 32)) && CS && CS->m_hRoomDlg) return;
   // The mall's entry picture covers the lobby until the lobby ends.
-  if (cell == 27 && g_pShoppingmall && g_pShoppingmall->m_pBackdrop) return;
+  if (cell == 27 && g_pShoppingmall && g_pShoppingmall->m_pBack) return;
   IDirectDrawSurface4* primary = Primary("로비 버튼 그리기에서 에서 프라이머리 표면 잃어 버렸음2");
   if (!primary) return;
   const Cell& c = kCells[cell - 1];

@@ -85,6 +85,9 @@ class CLobby {
   CBitmap* m_pButtonSkin = nullptr;
   CBitmap* m_pChannelButton = nullptr;
   static constexpr int kAdverts = 10;
+  // Picture `index` (0 .. kAdverts - 1) of the left (row 0) or right (row 1) advert row, which the
+  // shopping mall shows too.
+  static CBitmap* LoadAdvert(int row, int index);
   CBitmap* m_ppAdvertLeft[kAdverts] = {};
   CBitmap* m_ppAdvertRight[kAdverts] = {};
   CWavePrimary* m_pClickSound = nullptr;

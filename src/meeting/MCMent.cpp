@@ -12,6 +12,7 @@
 #include "engine/CDirectDraw4.h"
 #include "engine/CWavePrimary.h"
 #include "meeting/EyeView.h"
+#include "meeting/SelectPartner.h"
 #include "platform/Clock.h"
 #include "platform/Gdi.h"
 #include "platform/Text.h"
@@ -124,6 +125,8 @@ void MCMent::Initialize() {
   g_Log.Write("MCMent - Initialize : Delete previous-resource / Load resource - start");
   g_pMainGameMode->UnloadClassResource12();
   g_pMainGameMode->LoadClassResource3();
+  // A new meeting: the seats dropped from the last one are forgotten.
+  if (g_pSelectPartner) g_pSelectPartner->ForgetDropped();
   g_pEyeView->SetMode(1);
   g_pSea->Draw();
   m_iState = 1;

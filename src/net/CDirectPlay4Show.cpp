@@ -145,9 +145,8 @@ void CDirectPlay4::SendIntroResult(const int marks[8]) {
 void CDirectPlay4::ReceiveIntroResult(const MSG_INTRO_RESULT& m, DPID from) {
   const int s = SenderSlot(from, "ReceiveIntroResult");
   if (s < 0) return;
-  for (int v : m.iMarks)
-    if (!InRange(v, 1, 4)) return;
-  for (int i = 0; i < 8; ++i) PI->IntroResult[i][s] = m.iMarks[i];
+  // A mark outside 1-4 counts as none given.
+  for (int i = 0; i < 8; ++i) PI->IntroResult[i][s] = InRange(m.iMarks[i], 1, 4) ? m.iMarks[i] : 0;
 }
 
 // Chat time.
@@ -349,7 +348,9 @@ void CDirectPlay4::ReceiveViewHistory(const MSG_VIEW_HISTORY& m, DPID from) {
   std::memcpy(PI->ViewHistory[s], m.iHistory, sizeof m.iHistory);
 }
 
-// Speed quiz: to all in a survival room, else to the quiz partner.
+// Speed quiz: to all in a survival room, else to the quiz partner. Hints, guesses, states and
+// questions are taken from the partner only, so no other player can steer a couple's question;
+// scores from anyone, as the sender's own.
 
 namespace {
 DPID QuizDestination() {
@@ -357,6 +358,28 @@ DPID QuizDestination() {
   return g_pSpeedQuiz->m_dpidPartner;
 }
 bool QuizNumberValid() { return g_pSpeedQuiz && InRange(g_pSpeedQuiz->quiz_number, 0, 99); }
+
+// The test's couples: man k with woman MentalCouple[k], as each side's own entry names them; in a
+// survival room the one woman (slot 4) with each man.
+bool IsQuizPartner(int sender) {
+  if (!MySlot()) return false;
+  const int me = g_iMyPlayerNo;
+  if (g_iRoomType == ROOM_TYPE_SURVIVAL) return me < 4 ? sender == 4 : InRange(sender, 0, 3);
+  const int partner = PI->MentalCouple[me];
+  if (!InRange(partner, 0, 3)) return false;
+  return sender == (me < 4 ? partner + 4 : partner);
+}
+
+// The partner's slot, or -1 (logged) for anyone else.
+int QuizPartnerSlot(DPID from, const char* what) {
+  const int s = SenderSlot(from, what);
+  if (s < 0) return -1;
+  if (!IsQuizPartner(s)) {
+    g_Log.Write("%s - 퀴즈 상대가 아닌 플레이어의 메시지 : %d", what, s);
+    return -1;
+  }
+  return s;
+}
 }  // namespace
 
 void CDirectPlay4::SendSQHint(const char* text, bool guaranteed) {
@@ -366,8 +389,8 @@ void CDirectPlay4::SendSQHint(const char* text, bool guaranteed) {
   SendToPlayer(QuizDestination(), &m, sizeof m, guaranteed);
 }
 
-void CDirectPlay4::ReceiveSQHint(const MSG_SQ_HINT& m, DPID) {
-  if (!QuizNumberValid()) return;
+void CDirectPlay4::ReceiveSQHint(const MSG_SQ_HINT& m, DPID from) {
+  if (!QuizNumberValid() || QuizPartnerSlot(from, "ReceiveSQHint") < 0) return;
   platform::CopyText(g_pSpeedQuiz->m_szHint[g_pSpeedQuiz->quiz_number], m.szText, sizeof m.szText);
 }
 
@@ -378,8 +401,8 @@ void CDirectPlay4::SendSQAnswer(const char* text) {
   SendToPlayer(g_pSpeedQuiz ? g_pSpeedQuiz->m_dpidPartner : DPID_ALLPLAYERS, &m, sizeof m, true);
 }
 
-void CDirectPlay4::ReceiveSQAnswer(const MSG_SQ_ANSWER& m, DPID) {
-  if (!QuizNumberValid()) return;
+void CDirectPlay4::ReceiveSQAnswer(const MSG_SQ_ANSWER& m, DPID from) {
+  if (!QuizNumberValid() || QuizPartnerSlot(from, "ReceiveSQAnswer") < 0) return;
   platform::CopyText(g_pSpeedQuiz->m_szAnswer[g_pSpeedQuiz->quiz_number], m.szText, sizeof m.szText);
 }
 
@@ -388,8 +411,9 @@ void CDirectPlay4::SendSQState(int state) {
   SendToPlayer(QuizDestination(), &m, sizeof m, true);
 }
 
-void CDirectPlay4::ReceiveSQState(const MSG_SQ_STATE& m, DPID) {
-  if (g_pSpeedQuiz && InRange(m.iState, 0, 1)) g_pSpeedQuiz->m_iHintState = m.iState;
+void CDirectPlay4::ReceiveSQState(const MSG_SQ_STATE& m, DPID from) {
+  if (!g_pSpeedQuiz || !InRange(m.iState, 0, 1) || QuizPartnerSlot(from, "ReceiveSQState") < 0) return;
+  g_pSpeedQuiz->m_iHintState = m.iState;
 }
 
 void CDirectPlay4::SendSQQuestion(int word, int index) {
@@ -397,10 +421,11 @@ void CDirectPlay4::SendSQQuestion(int word, int index) {
   SendToPlayer(QuizDestination(), &m, sizeof m, true);
 }
 
-void CDirectPlay4::ReceiveSQQuestion(const MSG_SQ_QUESTION& m, DPID) {
+void CDirectPlay4::ReceiveSQQuestion(const MSG_SQ_QUESTION& m, DPID from) {
   if (!g_pSpeedQuiz || !InRange(m.iIndex, 0, 99) || m.iWord < 0) return;
-  // Before the word table is read its size is unknown; the word is checked again when drawn.
+  // Before the word table is read its size is unknown; the word is checked again when used.
   if (g_pSpeedQuiz->m_iWordCount > 0 && m.iWord >= g_pSpeedQuiz->m_iWordCount) return;
+  if (QuizPartnerSlot(from, "ReceiveSQQuestion") < 0) return;
   g_pSpeedQuiz->m_iQuizOrder[m.iIndex] = m.iWord;
 }
 
@@ -412,6 +437,14 @@ void CDirectPlay4::SendSQScore(int correct, int wrong, int pass, int foul) {
 void CDirectPlay4::ReceiveSQScore(const MSG_SQ_SCORE& m, DPID from) {
   const int s = SenderSlot(from, "ReceiveSQScore");
   if (s < 0 || !g_pSpeedQuiz) return;
+  // Every count is one of at most a hundred questions.
+  const int counts[4] = {m.iCorrect, m.iWrong, m.iPass, m.iFoul};
+  int sum = 0;
+  for (int c : counts) {
+    if (!InRange(c, 0, 100)) return;
+    sum += c;
+  }
+  if (sum > 100) return;
   g_pSpeedQuiz->m_iCorrect[s] = m.iCorrect;
   g_pSpeedQuiz->m_iWrong[s] = m.iWrong;
   g_pSpeedQuiz->m_iPass[s] = m.iPass;
@@ -425,8 +458,9 @@ void CDirectPlay4::SendDropNumber(int seat) {
   SendToPlayer(DPID_ALLPLAYERS, &m, sizeof m, true);
 }
 
-void CDirectPlay4::ReceiveDropNumber(const MSG_DROP_NUMBER& m, DPID) {
-  if (!g_pSelectPartner || !InRange(m.iNumber, 1, 5)) return;
-  g_pSelectPartner->m_iDropNumber = m.iNumber;
-  g_pSelectPartner->m_iDropNumberRecv = m.iNumber;
+void CDirectPlay4::ReceiveDropNumber(const MSG_DROP_NUMBER& m, DPID from) {
+  const int s = SenderSlot(from, "ReceiveDropNumber");
+  // Only the woman of a survival room drops a man; the elimination checks the rest.
+  if (s < 4 || g_iRoomType != ROOM_TYPE_SURVIVAL || !g_pSelectPartner) return;
+  g_pSelectPartner->TakeDropNumber(m.iNumber);
 }

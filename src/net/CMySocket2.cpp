@@ -522,13 +522,6 @@ void CMySocket2::SendLevelUpMessage(DWORD level) {
   SendPacket(&p, sizeof p);
 }
 
-void CMySocket2::SendSellItemMessage(const char* code) {
-  PKT_SELL_ITEM p = ZeroPacket<PKT_SELL_ITEM>();
-  platform::CopyText(p.szCode, code ? code : "");
-  g_Log.Write("** 아이템 팔기의 코드 = %s", p.szCode);
-  SendPacket(&p, sizeof p);
-}
-
 bool CMySocket2::SendPresentMessage(const char* partnerID, const char* code) {
   PKT_PRESENT p = ZeroPacket<PKT_PRESENT>();
   platform::CopyText(p.szID, partnerID ? partnerID : "");

@@ -69,6 +69,7 @@ class CMySocket2 {
   void SendWhisperBlockMessage(DWORD flag);
   void SendInviteMessage(const char* userID);
   void SendLevelUpMessage(DWORD level);
+  // A purchase at the shop's current price, or a sale; each is remembered until its reply.
   void SendBuyItemMessage(const char* code);
   void SendSellItemMessage(const char* code);
   // True when the packet went out whole.
@@ -153,11 +154,25 @@ class CMySocket2 {
   // Items and shop (CMySocket2Items.cpp).
   void RegisterItemProbes();
   void AddOwnedItem(const char* code, std::size_t codeField);
+  // Takes the first owned item of that code out of the list; false when there is none.
+  bool RemoveOwnedItem(const char* code);
 
  public:
-  // The codes of purchases sent and not yet answered, oldest first: the server's reply does not
-  // name the item, and the shop's selection may have moved on before it arrives.
-  static constexpr int kMaxPendingBuys = 8;
-  char m_szPendingBuy[kMaxPendingBuys][15] = {};
-  std::int32_t m_iPendingBuyCount = 0;
+  // Purchases or sales sent and not yet answered, oldest first: the server's reply does not name
+  // the item, and the shop's selection may have moved on before it arrives.
+  struct PendingTrades {
+    static constexpr int kMax = 8;
+    char szCode[kMax][15] = {};
+    std::int32_t iPrice[kMax] = {};
+    std::int32_t iCount = 0;
+    // With more unanswered trades than ever happen in play, the oldest is forgotten.
+    void Push(const char* code, std::int32_t price);
+    // The oldest; false when none is open.
+    bool Pop(char (&code)[15], std::int32_t* price);
+
+   private:
+    void DropOldest();
+  };
+  PendingTrades m_PendingBuys;
+  PendingTrades m_PendingSells;
 };

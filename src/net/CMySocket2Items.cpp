@@ -87,21 +87,63 @@ void CMySocket2::AddOwnedItem(const char* code, std::size_t codeField) {
   ++PI->MyItemCount;
 }
 
+bool CMySocket2::RemoveOwnedItem(const char* code) {
+  if (!PI || !code) return false;
+  const int count = PI->MyItemCount < 0 ? 0 : PI->MyItemCount > kMaxOwnedItems ? kMaxOwnedItems : PI->MyItemCount;
+  for (int i = 0; i < count; ++i) {
+    if (std::strcmp(PI->MyItemCode[i], code) != 0) continue;
+    // Every later code moves up one place.
+    std::memmove(PI->MyItemCode[i], PI->MyItemCode[i + 1], sizeof PI->MyItemCode[0] * (count - 1 - i));
+    std::memset(PI->MyItemCode[count - 1], 0, sizeof PI->MyItemCode[0]);
+    PI->MyItemCount = count - 1;
+    return true;
+  }
+  return false;
+}
+
+void CMySocket2::PendingTrades::DropOldest() {
+  std::memmove(szCode[0], szCode[1], sizeof szCode[0] * (kMax - 1));
+  std::memmove(&iPrice[0], &iPrice[1], sizeof iPrice[0] * (kMax - 1));
+  std::memset(szCode[kMax - 1], 0, sizeof szCode[0]);
+  iPrice[kMax - 1] = 0;
+  if (iCount > 0) --iCount;
+}
+
+void CMySocket2::PendingTrades::Push(const char* code, std::int32_t price) {
+  if (iCount >= kMax) DropOldest();
+  platform::CopyText(szCode[iCount], code ? code : "");
+  iPrice[iCount] = price;
+  ++iCount;
+}
+
+bool CMySocket2::PendingTrades::Pop(char (&code)[15], std::int32_t* price) {
+  code[0] = '\0';
+  if (price) *price = 0;
+  if (iCount <= 0) return false;
+  platform::CopyText(code, szCode[0]);
+  if (price) *price = iPrice[0];
+  DropOldest();
+  return true;
+}
+
 // ---- Senders kept here because their replies depend on them ----
 
 void CMySocket2::SendBuyItemMessage(const char* code) {
   PKT_BUY_ITEM p{};
   p.dwID = PKT_BUY_ITEM::ID;
-  char bought[ITEM_CODE_SIZE];
-  platform::CopyText(bought, code ? code : "");
-  platform::CopyText(p.szCode, bought);
+  platform::CopyText(p.szCode, ITEM_CODE_SIZE, code ? code : "");
   g_Log.Write("** sever buy item code = %s", p.szCode);
-  if (m_iPendingBuyCount >= kMaxPendingBuys) {
-    // More unanswered purchases than ever happen in play: the oldest is forgotten.
-    std::memmove(m_szPendingBuy[0], m_szPendingBuy[1], sizeof m_szPendingBuy[0] * (kMaxPendingBuys - 1));
-    m_iPendingBuyCount = kMaxPendingBuys - 1;
-  }
-  platform::CopyText(m_szPendingBuy[m_iPendingBuyCount++], bought);
+  // The price the shop asked, for the shortfall of a refusal.
+  m_PendingBuys.Push(p.szCode, g_pShoppingmall ? g_pShoppingmall->m_iDealPrice : 0);
+  SendPacket(&p, sizeof p);
+}
+
+void CMySocket2::SendSellItemMessage(const char* code) {
+  PKT_SELL_ITEM p{};
+  p.dwID = PKT_SELL_ITEM::ID;
+  platform::CopyText(p.szCode, ITEM_CODE_SIZE, code ? code : "");
+  g_Log.Write("** 아이템 팔기의 코드 = %s", p.szCode);
+  m_PendingSells.Push(p.szCode, 0);
   SendPacket(&p, sizeof p);
 }
 
@@ -168,8 +210,9 @@ void CMySocket2::ReceiveItemPriceMessage(const BYTE* packet) {
     g_Log.Write("** 가격 정보의 index = %u 는 상품 목록에 없다", p.dwIndex);
     return;
   }
+  // The shop's selection is left alone: a reply arriving after the member moved on to another
+  // item must not make the trade buttons act on the one asked about.
   const int index = static_cast<int>(p.dwIndex);
-  if (g_pShoppingmall) g_pShoppingmall->m_iSelectIndex = index;
   g_pItemList->m_iValue[index] = ToInt32(p.dwValue);
   g_pItemList->m_iBuyRate[index] = ToInt32(p.dwBuyRate);
   g_pItemList->m_iSellRate[index] = ToInt32(p.dwSellRate);
@@ -179,19 +222,14 @@ void CMySocket2::ReceiveItemPriceMessage(const BYTE* packet) {
 void CMySocket2::ReceiveBuyItemResultMessage(const BYTE* packet) {
   const PKT_BUY_ITEM_RESULT& p = As<PKT_BUY_ITEM_RESULT>(packet);
   // Every reply answers the oldest purchase still open.
-  char bought[ITEM_CODE_SIZE] = {};
-  const bool pending = m_iPendingBuyCount > 0;
-  if (pending) {
-    platform::CopyText(bought, m_szPendingBuy[0]);
-    std::memmove(m_szPendingBuy[0], m_szPendingBuy[1], sizeof m_szPendingBuy[0] * (kMaxPendingBuys - 1));
-    std::memset(m_szPendingBuy[kMaxPendingBuys - 1], 0, sizeof m_szPendingBuy[0]);
-    --m_iPendingBuyCount;
-  }
+  char bought[ITEM_CODE_SIZE];
+  std::int32_t price = 0;
+  const bool pending = m_PendingBuys.Pop(bought, &price);
   const std::int32_t money = ToInt32(p.dwMoney);
   if (p.iResult == -1) {
     if (g_pShoppingmall) {
       g_pShoppingmall->m_iEvent = SHOP_EVENT_LACK;
-      g_pShoppingmall->m_iShortfall = Clamp32(static_cast<long long>(g_pShoppingmall->m_iDealPrice) - money);
+      g_pShoppingmall->m_iShortfall = Clamp32(static_cast<long long>(price) - money);
     }
     if (PI) PI->MyMoney = money;
     return;
@@ -215,9 +253,17 @@ void CMySocket2::ReceiveBuyItemResultMessage(const BYTE* packet) {
 
 void CMySocket2::ReceiveSellItemResultMessage(const BYTE* packet) {
   const PKT_SELL_ITEM_RESULT& p = As<PKT_SELL_ITEM_RESULT>(packet);
+  char sold[ITEM_CODE_SIZE];
+  const bool pending = m_PendingSells.Pop(sold, nullptr);
+  // A refused sale leaves the member's items and money as they were.
   if (p.iResult != 1 || !PI) return;
   PI->MyMoney = ToInt32(p.dwMoney);
   g_Log.Write("** receive Sell : 물건을 팔고 남은 돈은 = %d", PI->MyMoney);
+  if (!pending || !RemoveOwnedItem(sold)) {
+    g_Log.Write("** 팔지 않은 아이템의 판매 결과가 왔다");
+    return;
+  }
+  if (g_pShoppingmall) g_pShoppingmall->OnItemSold(sold);
 }
 
 void CMySocket2::ReceiveGoodsRequestResultMessage(const BYTE* packet) {

@@ -256,6 +256,12 @@ std::string RunAutomationCommand(const std::string& line) {
                     static_cast<int>(w.rect.right), static_cast<int>(w.rect.bottom));
       out += row;
       if (IsDialog(w.hwnd)) out += DescribeControls(w.hwnd);
+      if (const char* text = MessageBoxText(w.hwnd)) {
+        std::string body = Cp949ToUtf8(text);
+        std::replace(body.begin(), body.end(), '\n', ' ');
+        std::replace(body.begin(), body.end(), '\r', ' ');
+        out += "  text=" + body + "\n";
+      }
     }
     return out + "end";
   }

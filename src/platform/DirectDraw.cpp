@@ -13,6 +13,7 @@
 namespace {
 
 std::atomic<bool> g_createFails{false};
+std::atomic<int> g_offscreenFailures{0};
 
 HRESULT ToHresult(platform::SurfaceResult r) {
   switch (r) {
@@ -47,6 +48,7 @@ void DescribeFormat(platform::PixelLayout layout, DDPIXELFORMAT* pf) {
 
 namespace platform {
 void SetDirectDrawCreateFails(bool fail) { g_createFails.store(fail); }
+void FailNextOffscreenSurfaces(int count) { g_offscreenFailures.store(count < 0 ? 0 : count); }
 }  // namespace platform
 
 // ---- surfaces ----
@@ -272,6 +274,8 @@ HRESULT IDirectDraw4::CreateSurface(DDSURFACEDESC2* desc, IDirectDrawSurface4** 
     if (!(desc->dwFlags & DDSD_WIDTH) || !(desc->dwFlags & DDSD_HEIGHT)) return DDERR_INVALIDPARAMS;
     if (desc->dwWidth < 1 || desc->dwHeight < 1 || desc->dwWidth > 32767 || desc->dwHeight > 32767)
       return DDERR_INVALIDPARAMS;
+    for (int left = g_offscreenFailures.load(); left > 0;)
+      if (g_offscreenFailures.compare_exchange_weak(left, left - 1)) return DDERR_OUTOFMEMORY;
     auto* s = new IDirectDrawSurface4(
         this,
         std::make_unique<platform::Surface>(static_cast<int>(desc->dwWidth), static_cast<int>(desc->dwHeight), m_layout),

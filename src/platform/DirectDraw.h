@@ -200,4 +200,6 @@ HRESULT DirectDrawCreate(void* guid, IDirectDraw** out, void* outer);
 namespace platform {
 // Test hook: the next DirectDrawCreate calls fail (for the display set-up failure path).
 void SetDirectDrawCreateFails(bool fail);
+// Test hook: the next `count` off-screen surfaces asked for are refused as out of memory.
+void FailNextOffscreenSurfaces(int count);
 }  // namespace platform

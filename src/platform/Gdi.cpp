@@ -138,6 +138,20 @@ int FillRect(HDC hdc, const RECT* rect, HBRUSH brush) {
   return 1;
 }
 
+BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom) {
+  DeviceContext* dc = platform::GetDeviceContext(hdc);
+  if (!dc || right <= left || bottom <= top) return FALSE;
+  static HBRUSH pen = nullptr, white = nullptr;
+  if (!pen || !platform::FindGdiObject(pen)) pen = CreateSolidBrush(RGB(0, 0, 0));
+  if (!white || !platform::FindGdiObject(white)) white = CreateSolidBrush(RGB(255, 255, 255));
+  const RECT outline{left, top, right, bottom};
+  FillRect(hdc, &outline, pen);
+  const RECT inside{left + 1, top + 1, right - 1, bottom - 1};
+  const auto brush = static_cast<HBRUSH>(dc->brush && platform::FindGdiObject(dc->brush) ? dc->brush : white);
+  if (inside.left < inside.right && inside.top < inside.bottom) FillRect(hdc, &inside, brush);
+  return TRUE;
+}
+
 HGDIOBJ SelectObject(HDC hdc, HGDIOBJ object) {
   DeviceContext* dc = platform::GetDeviceContext(hdc);
   platform::GdiObject* o = platform::FindGdiObject(object);

@@ -69,5 +69,8 @@ COLORREF SetPixel(HDC dc, int x, int y, COLORREF colour);
 COLORREF GetPixel(HDC dc, int x, int y);
 HBRUSH CreateSolidBrush(COLORREF colour);
 int FillRect(HDC dc, const RECT* rect, HBRUSH brush);
+// Outlined with the context's pen (pens are not built: always the default black one, one pixel
+// wide) and filled with its brush (white while none is selected); right and bottom exclusive.
+BOOL Rectangle(HDC dc, int left, int top, int right, int bottom);
 HGDIOBJ SelectObject(HDC dc, HGDIOBJ object);
 BOOL DeleteObject(HGDIOBJ object);

@@ -25,14 +25,14 @@ int g_listenFd = -1;
 int g_watch = 0;
 std::string g_socketPath;
 
-// One client per user and display: the lock lives beside the settings file.
-std::string BasePath() {
+// One program of a name per user and display: the lock lives beside the settings file.
+std::string BasePath(const char* name) {
   std::string dir = SettingsFilePath();
   dir = dir.substr(0, dir.rfind('/'));
   std::string display = std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "";
   for (char& c : display)
     if (c == '/' || c == ':') c = '_';
-  return dir + "/instance" + display;
+  return dir + "/" + name + display;
 }
 
 void MakeDirs(const std::string& file) {
@@ -63,9 +63,9 @@ void OnRaiseRequest() {
 
 }  // namespace
 
-bool ClaimInstance() {
+bool ClaimInstance(const char* name) {
   if (g_lockFd >= 0) return true;
-  const std::string base = BasePath();
+  const std::string base = BasePath(name);
   MakeDirs(base);
   const int fd = open((base + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
   if (fd < 0) return true;  // no place for a lock: do not stop the program for it
@@ -90,9 +90,9 @@ bool ClaimInstance() {
   return true;
 }
 
-void AskOtherInstanceToShow() {
+void AskOtherInstanceToShow(const char* name) {
   sockaddr_un addr;
-  if (!FillAddress(&addr, BasePath() + ".sock")) return;
+  if (!FillAddress(&addr, BasePath(name) + ".sock")) return;
   const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (fd < 0) return;
   connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);

@@ -1,6 +1,7 @@
 // The "listbox" control: plain, sorted (on add only), no-selection and owner-drawn (fixed and
 // variable) lists with item data, a scroll bar and the wheel. Notifications go out only for
-// what the user does; messages that change the list or its selection notify nothing.
+// what the user does; messages that change the list or its selection notify nothing. Clearing
+// the selection keeps the focus line, drawn in the focus state while the list has the focus.
 #include <strings.h>
 
 #include <algorithm>
@@ -28,6 +29,8 @@ struct ListState {
   DWORD style = 0;
   std::vector<Item> items;
   int cur = -1;
+  // The focus line: the last line chosen, kept when the selection is cleared.
+  int caret = -1;
   int top = 0;
   int itemHeight = 16;
   HFONT font = nullptr;
@@ -122,6 +125,7 @@ LRESULT InsertAt(HWND hwnd, ListState& l, int index, LPARAM lParam) {
   l.items.insert(l.items.begin() + index, item);
   if (l.Variable()) l.items[static_cast<std::size_t>(index)].height = Measure(hwnd, l, index, item.data);
   if (l.cur >= index) ++l.cur;
+  if (l.caret >= index) ++l.caret;
   InvalidateRect(hwnd, nullptr, FALSE);
   return index;
 }
@@ -183,7 +187,7 @@ void Paint(HWND hwnd, ListState& l) {
       di.CtlID = static_cast<UINT>(GetDlgCtrlID(hwnd));
       di.itemID = static_cast<UINT>(i);
       di.itemAction = ODA_DRAWENTIRE;
-      di.itemState = (selected ? ODS_SELECTED : 0u) | (selected && GetFocus() == hwnd ? ODS_FOCUS : 0u) |
+      di.itemState = (selected ? ODS_SELECTED : 0u) | (i == l.caret && GetFocus() == hwnd ? ODS_FOCUS : 0u) |
                      (IsWindowEnabled(hwnd) ? 0u : ODS_DISABLED);
       di.hwndItem = hwnd;
       di.hDC = dc;
@@ -220,8 +224,8 @@ void Paint(HWND hwnd, ListState& l) {
 void UserSelect(HWND hwnd, ListState& l, int index) {
   if (l.style & LBS_NOSEL) return;
   if (index < 0 || index >= Count(l)) return;
-  if (l.cur != index) {
-    l.cur = index;
+  if (l.cur != index || l.caret != index) {
+    l.cur = l.caret = index;
     InvalidateRect(hwnd, nullptr, FALSE);
   }
   EnsureVisible(hwnd, l, index);
@@ -283,12 +287,16 @@ LRESULT ListProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         l.cur = -1;
       else if (l.cur > index)
         --l.cur;
+      if (l.caret == index)
+        l.caret = -1;
+      else if (l.caret > index)
+        --l.caret;
       l.top = std::clamp(l.top, 0, MaxTop(hwnd, l));
       InvalidateRect(hwnd, nullptr, FALSE);
       return Count(l);
     case LB_RESETCONTENT:
       l.items.clear();
-      l.cur = -1;
+      l.cur = l.caret = -1;
       l.top = 0;
       InvalidateRect(hwnd, nullptr, FALSE);
       return 0;
@@ -301,7 +309,7 @@ LRESULT ListProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         l.cur = -1;
         return LB_ERR;
       }
-      l.cur = index;
+      l.cur = l.caret = index;
       EnsureVisible(hwnd, l, index);
       InvalidateRect(hwnd, nullptr, FALSE);
       return index;
@@ -386,16 +394,19 @@ LRESULT ListProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       SetTop(hwnd, l, l.top - (delta / 120) * 3);
       return 0;
     }
-    case WM_KEYDOWN:
+    case WM_KEYDOWN: {
+      // The keys move from the focus line, which stays when the selection was cleared.
+      const int from = l.caret >= 0 ? l.caret : l.cur;
       switch (wParam) {
-        case VK_UP: UserSelect(hwnd, l, std::max(0, l.cur - 1)); return 0;
-        case VK_DOWN: UserSelect(hwnd, l, std::min(Count(l) - 1, l.cur + 1)); return 0;
+        case VK_UP: UserSelect(hwnd, l, std::max(0, from - 1)); return 0;
+        case VK_DOWN: UserSelect(hwnd, l, std::min(Count(l) - 1, from + 1)); return 0;
         case VK_HOME: UserSelect(hwnd, l, 0); return 0;
         case VK_END: UserSelect(hwnd, l, Count(l) - 1); return 0;
-        case VK_PRIOR: UserSelect(hwnd, l, std::max(0, l.cur - VisibleFrom(hwnd, l, l.top))); return 0;
-        case VK_NEXT: UserSelect(hwnd, l, std::min(Count(l) - 1, l.cur + VisibleFrom(hwnd, l, l.top))); return 0;
+        case VK_PRIOR: UserSelect(hwnd, l, std::max(0, from - VisibleFrom(hwnd, l, l.top))); return 0;
+        case VK_NEXT: UserSelect(hwnd, l, std::min(Count(l) - 1, from + VisibleFrom(hwnd, l, l.top))); return 0;
         default: return DefWindowProc(hwnd, msg, wParam, lParam);
       }
+    }
     case WM_SETFOCUS:
     case WM_KILLFOCUS:
       InvalidateRect(hwnd, nullptr, FALSE);

@@ -274,13 +274,13 @@ void PollSdl() {
 
 }  // namespace
 
-bool OpenVideo(const char* title) {
+bool OpenVideo(const char* title, bool windowedByDefault) {
   if (g_open) return true;
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     std::fprintf(stderr, "video: %s; running without a window\n", SDL_GetError());
     return false;
   }
-  const bool windowed = SettingBool("windowed", false);
+  const bool windowed = SettingBool("windowed", windowedByDefault);
   const std::string utf8Title = Cp949ToUtf8(title ? title : "");
   Uint32 flags = SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE;
   if (!windowed) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
@@ -447,6 +447,13 @@ void RaiseVideoWindow() {
     SDL_RestoreWindow(g_window);
     SDL_RaiseWindow(g_window);
   }
+}
+
+void WarpPointer(int x, int y) {
+  if (!g_window || !g_renderer) return;
+  int wx = x, wy = y;
+  SDL_RenderLogicalToWindow(g_renderer, static_cast<float>(x), static_cast<float>(y), &wx, &wy);
+  SDL_WarpMouseInWindow(g_window, wx, wy);
 }
 
 bool SimulateKeyByName(const char* sdlKeyName, bool down) {

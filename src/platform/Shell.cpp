@@ -17,7 +17,25 @@ std::mutex g_mutex;
 bool g_record = false;
 std::vector<std::string> g_opens;
 std::string g_last;
+
+// posix_spawn reports a program that cannot be started; a started one is reaped when it ends
+// without holding up the caller.
+bool SpawnDetached(const char* file, const std::string& arg, bool searchPath) {
+  std::string prog = file;
+  std::string a = arg;
+  char* argvWithArg[] = {prog.data(), a.data(), nullptr};
+  char* argvAlone[] = {prog.data(), nullptr};
+  char** argv = arg.empty() ? argvAlone : argvWithArg;
+  pid_t pid = 0;
+  const int r = searchPath ? posix_spawnp(&pid, file, nullptr, nullptr, argv, environ)
+                           : posix_spawn(&pid, file, nullptr, nullptr, argv, environ);
+  if (r != 0) return false;
+  std::thread([pid] { waitpid(pid, nullptr, 0); }).detach();
+  return true;
+}
 }  // namespace
+
+bool StartProgram(const std::string& path) { return !path.empty() && SpawnDetached(path.c_str(), "", false); }
 
 std::string LastShellOpen() {
   std::lock_guard<std::mutex> lock(g_mutex);
@@ -51,12 +69,6 @@ std::intptr_t ShellExecute(HWND, const char* verb, const char* file, const char*
   }
   // Only web addresses are opened: a text from elsewhere never starts a local program.
   if (target.rfind("http://", 0) != 0 && target.rfind("https://", 0) != 0) return 2;
-  std::string prog = "xdg-open";
-  std::string arg = target;
-  char* argv[] = {prog.data(), arg.data(), nullptr};
-  pid_t pid = 0;
-  if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ) != 0) return 2;
-  // xdg-open hands the page to the browser and ends; reap it without holding up the game.
-  std::thread([pid] { waitpid(pid, nullptr, 0); }).detach();
-  return 42;
+  // xdg-open hands the page to the browser and ends.
+  return platform::SpawnDetached("xdg-open", target, true) ? 42 : 2;
 }

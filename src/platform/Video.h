@@ -7,9 +7,10 @@
 
 namespace platform {
 
-// Opens the window (full screen by default, a window when the setting "windowed" is 1).
+// Opens the window (full screen by default, a window when the setting "windowed" is 1; a
+// program whose screen is a desktop for its dialogs asks for a window unless the setting is 0).
 // Returns false when no video back end can start; the program then runs headless.
-bool OpenVideo(const char* title);
+bool OpenVideo(const char* title, bool windowedByDefault = false);
 void CloseVideo();
 bool IsVideoOpen();
 
@@ -33,5 +34,8 @@ bool ScreenPixel(int x, int y, int* r, int* g, int* b);
 
 // Raise the window (a second start asked for it).
 void RaiseVideoWindow();
+
+// Moves the system pointer over the window to (x, y) of the picture; nothing when headless.
+void WarpPointer(int x, int y);
 
 }  // namespace platform

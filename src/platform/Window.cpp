@@ -952,6 +952,12 @@ int ShowCursor(BOOL show) {
   return g_cursorCount;
 }
 
+BOOL SetCursorPos(int x, int y) {
+  platform::WarpPointer(x, y);
+  platform::InjectMouseMove(x, y);
+  return TRUE;
+}
+
 short GetAsyncKeyState(int vk) { return (vk >= 0 && vk < 256) ? g_keys[vk] : 0; }
 short GetKeyState(int vk) { return GetAsyncKeyState(vk); }
 
@@ -972,6 +978,9 @@ int GetSystemMetrics(int index) {
 UINT GetDoubleClickTime() { return kDoubleClickMs; }
 
 namespace {
+
+// Where a message box keeps its text.
+constexpr int kBoxTextSlot = 1001;
 
 LRESULT MessageBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   const UINT type = static_cast<UINT>(GetWindowLongPtr(hwnd, GWLP_USERDATA));
@@ -999,7 +1008,7 @@ LRESULT MessageBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       if (g_painter) {
         char text[512], caption[128];
         GetWindowText(hwnd, caption, sizeof caption);
-        const char* t = reinterpret_cast<const char*>(GetWindowLongPtr(hwnd, 1001));
+        const char* t = reinterpret_cast<const char*>(GetWindowLongPtr(hwnd, kBoxTextSlot));
         CopyText(text, t ? t : "");
         g_painter->Paint(hwnd, text, caption, type);
       }
@@ -1033,7 +1042,7 @@ int MessageBox(HWND owner, const char* text, const char* caption, UINT type) {
                                   owner, 0, nullptr, nullptr);
   if (!box) return IDOK;
   SetWindowLongPtr(box, GWLP_USERDATA, static_cast<LONG_PTR>(type));
-  SetWindowLongPtr(box, 1001, reinterpret_cast<LONG_PTR>(body.c_str()));
+  SetWindowLongPtr(box, kBoxTextSlot, reinterpret_cast<LONG_PTR>(body.c_str()));
   const HWND ownerTop = owner ? TopLevelOf(owner) : nullptr;
   const bool ownerWasEnabled = ownerTop && IsWindowEnabled(ownerTop);
   if (ownerWasEnabled) EnableWindow(ownerTop, FALSE);
@@ -1106,6 +1115,12 @@ MessageBoxRecord RecordedMessageBox(int index) {
 }
 void ClearRecordedMessageBoxes() { g_boxes.clear(); }
 void SetMessageBoxPainter(MessageBoxPainter* painter) { g_painter = painter; }
+
+const char* MessageBoxText(HWND box) {
+  Window* w = Lookup(box);
+  if (!w || w->className != "#32770") return nullptr;
+  return reinterpret_cast<const char*>(GetWindowLongPtr(box, kBoxTextSlot));
+}
 
 void InjectMouseMove(int x, int y) {
   // Consecutive moves collapse into the newest, as the system's queue does.

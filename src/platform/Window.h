@@ -90,6 +90,8 @@ HWND GetActiveWindow();
 BOOL SetForegroundWindow(HWND hwnd);
 
 int ShowCursor(BOOL show);
+// Moves the pointer to (x, y) of the 800x600 screen; the window under it gets the move.
+BOOL SetCursorPos(int x, int y);
 short GetAsyncKeyState(int vk);
 short GetKeyState(int vk);
 int GetSystemMetrics(int index);
@@ -118,6 +120,8 @@ struct MessageBoxPainter {
   virtual void Paint(HWND box, const char* text, const char* caption, UINT type) = 0;
 };
 void SetMessageBoxPainter(MessageBoxPainter* painter);
+// The text of an open message box (CP949), or null for any other window.
+const char* MessageBoxText(HWND box);
 
 // Input from the window system, in 800x600 coordinates; the platform's back end calls these.
 // The class style CS_DBLCLKS decides whether a quick second press is a double click.

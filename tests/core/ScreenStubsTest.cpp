@@ -102,7 +102,7 @@ TEST(ScreenStubs, FirstStatesAfterConstruction) {
   EXPECT_EQ(mall->m_iEvent, SHOP_EVENT_IN);
   EXPECT_EQ(mall->m_iState, 1);
   EXPECT_FALSE(mall->HasListBoxes());
-  EXPECT_EQ(mall->m_pBackdrop, nullptr);
+  EXPECT_EQ(mall->m_pBack, nullptr);
 
   auto catalogue = std::make_unique<CItemList>();
   EXPECT_EQ(catalogue->m_iItemCount, 0);

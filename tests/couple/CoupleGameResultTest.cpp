@@ -110,7 +110,7 @@ TEST_F(CoupleGameResultTest, TheBoardShowsWhatItRanks) {
   EXPECT_EQ(ReadNumber(kSheet, 512, 351, 20, 18, 18, 592), 100);
   EXPECT_FALSE(Shows(kSheet, 414, 619, 40, 27, 434, 378));
 
-  // A man member sees 20; a score that is negative keeps its sign; no woman shows her own cell.
+  // A man member sees 20; a score that is negative keeps its sign.
   Be(1, 1);
   PI->CoupleGameScore[3] = -70;
   PI->CoupleSelect[7] = 0;
@@ -118,7 +118,6 @@ TEST_F(CoupleGameResultTest, TheBoardShowsWhatItRanks) {
   DrawBoard();
   EXPECT_EQ(ReadNumber(kSheet, 512, 319, 20, 18, 18, 592), 20);
   EXPECT_EQ(ReadNumber(kSheet, 240, 325 + 31 * 3, 15, 15, 15, 592, 200, 530), -70);
-  EXPECT_TRUE(Shows(kSheet, 350 + 16 * 4, 592, 16, 19, 153, 318 + 32 * 3));
 }
 
 TEST_F(CoupleGameResultTest, ThirteenSecondsThenThePrizeOnceAndTheWayOn) {

@@ -9,6 +9,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/FaceFigure.h"
@@ -170,6 +171,19 @@ TEST(Figures, TheAvatarWearsItsGarmentsInTheirColours) {
   EXPECT_EQ(body.At(132, 200), tools::FaceStyleOf(1, 2).skin);
 }
 
+TEST(Figures, AHeartHasTwoLobesOverItsPointInItsColour) {
+  const Rgb red{200, 30, 60};
+  const Picture p = Figure(100, 100, "heart 0 0 100 100 color=#C81E3C");
+  const Rgb magenta{255, 0, 255};
+  // Filled across the lobes and down the middle, with the notch between the lobes and the
+  // corners beside the point left open.
+  for (auto [x, y] : {std::pair{20, 40}, {80, 40}, {50, 40}, {50, 85}, {80, 20}}) EXPECT_EQ(p.At(x, y), red) << x << "," << y;
+  for (auto [x, y] : {std::pair{50, 2}, {5, 85}, {95, 85}, {50, 99}, {2, 2}}) EXPECT_EQ(p.At(x, y), magenta) << x << "," << y;
+  // Its shine is a lighter spot on the left lobe, and it fits any box without stretching.
+  EXPECT_NE(p.At(25, 22), red);
+  EXPECT_EQ(CentreOf(Figure(200, 100, "heart 0 0 200 100 color=#C81E3C"), red).x, CentreOf(p, red).x + 50);
+}
+
 TEST(Figures, NoFigureHoldsAColourKey) {
   std::vector<std::string> draws;
   for (int sex : {1, 2})
@@ -181,6 +195,7 @@ TEST(Figures, NoFigureHoldsAColourKey) {
     }
   draws.push_back("bust 0 0 140 190 clothes=#0000FF");
   draws.push_back("bust 0 0 140 190 clothes=#4775C6");
+  draws.push_back("heart 0 0 100 100 color=#0000FF");
   for (int open = 0; open <= 3; ++open)
     for (const char* sign : {"none", "o", "x", "heart"})
       draws.push_back("door 0 20 150 310 open=" + std::to_string(open) + " sign=" + sign + " color=#0000FF");
@@ -202,6 +217,11 @@ TEST(Figures, NoFigureHoldsAColourKey) {
         draws.push_back("garment 0 0 90 150 " + g);
       }
   }
+  for (const char* kind : {"correct", "wrong", "foul", "pass"})
+    draws.push_back(std::string("stamp 0 0 100 100 kind=") + kind);
+  for (int place = 1; place <= 4; ++place) draws.push_back("medal 0 0 100 110 place=" + std::to_string(place));
+  for (const char* d : {"hourglass 0 0 60 100", "crown 0 0 100 60", "heart 0 0 100 90", "heart 0 0 100 90 color=#0000FF"})
+    draws.push_back(d);
   for (const std::string& d : draws) {
     SCOPED_TRACE(d);
     const Picture p = Figure(200, 440, d);
@@ -441,6 +461,32 @@ TEST(Figures, DrawingIsDeterministic) {
       "draw bust 200 0 140 190 sex=1 face=9 turn=rightup mood=surprise\ndraw garment 200 200 150 250 sex=1 kind=suit n=2\n";
   const Picture a = Draw(recipe), b = Draw(recipe);
   EXPECT_EQ(a.rgb, b.rgb);
+}
+
+// The quiz's figures show what they stand for: the O's ring round an empty middle, the X crossing
+// there, medals of three different metals, the sand run down the hourglass, a heart in its colour.
+TEST(Figures, TheQuizFiguresShowWhatTheyMean) {
+  const Rgb none{255, 0, 255};
+  const Picture o = Figure(100, 100, "stamp 0 0 100 100 kind=correct");
+  const Picture x = Figure(100, 100, "stamp 0 0 100 100 kind=wrong");
+  EXPECT_EQ(o.At(50, 50), none);
+  EXPECT_GT(o.At(50, 10).r, 150);  // the ring is red
+  EXPECT_NE(x.At(50, 50), none);
+  EXPECT_GT(x.At(50, 50).b, x.At(50, 50).r);  // the cross is blue
+  std::vector<Rgb> metals;
+  for (int place = 1; place <= 3; ++place)
+    metals.push_back(Figure(100, 110, "medal 0 0 100 110 place=" + std::to_string(place)).At(50, 95));
+  EXPECT_GT(metals[0].r, metals[0].b + 100);           // gold
+  EXPECT_LT(std::abs(metals[1].r - metals[1].b), 30);  // silver
+  EXPECT_GT(metals[2].r, metals[2].g + 40);            // bronze
+  EXPECT_NE(metals[0], metals[2]);
+  const Picture glass = Figure(60, 100, "hourglass 0 0 60 100");
+  const Rgb sand = glass.At(30, 85);
+  int top = 0, bottom = 0;
+  for (int y = 0; y < 100; ++y)
+    for (int xx = 0; xx < 60; ++xx) (y < 50 ? top : bottom) += glass.At(xx, y) == sand;
+  EXPECT_GT(bottom, 2 * top);
+  EXPECT_EQ(Figure(100, 90, "heart 0 0 100 90 color=#20A040").At(50, 50), (Rgb{32, 160, 64}));
 }
 
 }  // namespace

@@ -115,6 +115,47 @@ TEST_F(OwnerDraw, VariableListMeasuresEachItemWithItsData) {
   EXPECT_EQ(SendMessage(list, LB_GETITEMDATA, 1, 0), 22);
 }
 
+// A clicked line keeps the focus state when its selection is cleared, and only while the list has
+// the focus; a line inserted above or deleted moves or clears it.
+TEST_F(OwnerDraw, AClearedSelectionKeepsItsFocusLine) {
+  const HWND dlg = CreateDialogIndirectParam(nullptr, OwnerTemplate(), nullptr, OwnerProc, 0);
+  const HWND list = GetDlgItem(dlg, 300);
+  for (const char* s : {"first", "second", "third"}) SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));
+  Drain();
+  // Line 1 of the list at (45,45), 20 pixels a line.
+  platform::InjectMouseButton(0, true, 60, 75);
+  platform::InjectMouseButton(0, false, 60, 75);
+  Drain();
+  ASSERT_EQ(GetFocus(), list);
+  auto states = [&] {
+    g_draws.clear();
+    InvalidateRect(list, nullptr, FALSE);
+    Drain();
+    std::vector<UINT> out(3, 0xFFFFu);
+    for (const auto& d : DrawsOf(300))
+      if (d.itemID < 3) out[d.itemID] = d.itemState;
+    return out;
+  };
+  EXPECT_EQ(states(), (std::vector<UINT>{0, ODS_SELECTED | ODS_FOCUS, 0}));
+  SendMessage(list, LB_SETCURSEL, static_cast<WPARAM>(-1), 0);
+  EXPECT_EQ(SendMessage(list, LB_GETCURSEL, 0, 0), LB_ERR);
+  EXPECT_EQ(states(), (std::vector<UINT>{0, ODS_FOCUS, 0}));
+  SendMessage(list, LB_INSERTSTRING, 0, reinterpret_cast<LPARAM>("zero"));
+  EXPECT_EQ(states(), (std::vector<UINT>{0, 0, ODS_FOCUS}));
+  // The keyboard moves on from the focus line.
+  platform::InjectKey(VK_UP, true);
+  platform::InjectKey(VK_UP, false);
+  Drain();
+  EXPECT_EQ(SendMessage(list, LB_GETCURSEL, 0, 0), 1);
+  SendMessage(list, LB_SETCURSEL, static_cast<WPARAM>(-1), 0);
+  EXPECT_EQ(states(), (std::vector<UINT>{0, ODS_FOCUS, 0}));
+  SetFocus(GetDlgItem(dlg, 301));
+  EXPECT_EQ(states(), (std::vector<UINT>{0, 0, 0}));
+  SetFocus(list);
+  SendMessage(list, LB_DELETESTRING, 1, 0);
+  EXPECT_EQ(states(), (std::vector<UINT>{0, 0, 0}));
+}
+
 TEST_F(OwnerDraw, ButtonPressReleaseOutsideAndInside) {
   const HWND dlg = CreateDialogIndirectParam(nullptr, OwnerTemplate(), nullptr, OwnerProc, 0);
   const HWND button = GetDlgItem(dlg, 301);

@@ -244,9 +244,10 @@ TEST_F(ItemPackets, MoneyIsStoredAndHeldAtTheTopOfItsRange) {
 TEST_F(ItemPackets, APriceReplyIsUsedOnlyForACatalogueIndex) {
   ConnectUp();
   FillCatalogue(10);
+  // The shop shows item 3 by the time the reply for item 7 comes: its selection stays.
   g_pShoppingmall->m_iSelectIndex = 3;
   Deliver({Price(7, 1999, 50, 30, 4)});
-  EXPECT_EQ(g_pShoppingmall->m_iSelectIndex, 7);
+  EXPECT_EQ(g_pShoppingmall->m_iSelectIndex, 3);
   EXPECT_EQ(g_pItemList->m_iValue[7], 1999);
   EXPECT_EQ(g_pItemList->m_iBuyRate[7], 50);
   EXPECT_EQ(g_pItemList->m_iSellRate[7], 30);
@@ -254,7 +255,7 @@ TEST_F(ItemPackets, APriceReplyIsUsedOnlyForACatalogueIndex) {
 
   // Past the records read, past the table, and a huge index: nothing changes.
   Deliver({Price(10, 1, 1, 1, 1), Price(499, 1, 1, 1, 1), Price(500, 1, 1, 1, 1), Price(0xFFFFFFFFu, 1, 1, 1, 1)});
-  EXPECT_EQ(g_pShoppingmall->m_iSelectIndex, 7);
+  EXPECT_EQ(g_pShoppingmall->m_iSelectIndex, 3);
   for (int i : {0, 9, 10, 499}) EXPECT_EQ(g_pItemList->m_iValue[i], 0) << i;
   const auto log = LogLines();
   EXPECT_EQ(Count(log, "** Socket receive ---> index = 7, value = 1999, buy = 50, sell = 30, count = 4"), 1);
@@ -274,7 +275,7 @@ TEST_F(ItemPackets, ARefusedPurchaseShowsTheShortfall) {
   EXPECT_EQ(g_pShoppingmall->m_iEvent, SHOP_EVENT_LACK);
   EXPECT_EQ(g_pShoppingmall->m_iShortfall, 300);
   EXPECT_EQ(PI->MyItemCount, 0);
-  EXPECT_EQ(CS->m_iPendingBuyCount, 0);
+  EXPECT_EQ(CS->m_PendingBuys.iCount, 0);
 }
 
 TEST_F(ItemPackets, APurchaseAddsTheItemThatWasBought) {
@@ -307,7 +308,7 @@ TEST_F(ItemPackets, APurchaseAddsTheItemThatWasBought) {
   PI->MyMoney = 77;
   Bytes unknown = Result(1710, 0, 1);
   ASSERT_TRUE(server_.Send("#0", unknown));
-  ASSERT_TRUE(PumpUntil([] { return CS->m_iPendingBuyCount == 0; }));
+  ASSERT_TRUE(PumpUntil([] { return CS->m_PendingBuys.iCount == 0; }));
   EXPECT_EQ(PI->MyMoney, 77);
   EXPECT_EQ(PI->MyItemCount, 2);
   const auto log = LogLines();
@@ -473,7 +474,6 @@ TEST_F(ItemPackets, BuyAndSellAgainstTheLocalServer) {
   g_pItemList->m_iItemCount = 2;
   CS->SendItemPriceRequestMessage(1, "MshrCASU0001");
   ASSERT_TRUE(PumpUntil([] { return g_pItemList->m_iValue[1] == 4000; }));
-  EXPECT_EQ(g_pShoppingmall->m_iSelectIndex, 1);
   EXPECT_EQ(g_pItemList->m_iCount[1], 3);
 
   // A purchase the money covers, then one it no longer does.
@@ -486,9 +486,11 @@ TEST_F(ItemPackets, BuyAndSellAgainstTheLocalServer) {
   EXPECT_EQ(g_pShoppingmall->m_iShortfall, 3000);
   EXPECT_EQ(PI->MyItemCount, 2);
 
-  // The shop takes the sold item out itself; the server pays half the value.
+  // The server pays half the value, and only then does the item leave the member's list.
   CS->SendSellItemMessage("MshrCASU0001");
+  EXPECT_EQ(PI->MyItemCount, 2);
   ASSERT_TRUE(PumpUntil([] { return PI->MyMoney == 3000; }));
+  EXPECT_EQ(Probe("items"), "1 XjewRING0001");
   EXPECT_EQ(server_.RunCommand("users").find("error"), std::string::npos);
 }
 
@@ -520,6 +522,12 @@ TEST_F(ItemPackets, TheLocalServerPricesTheCatalogueAndAnswersGoodsOrders) {
   CS->SendGoodsRequestMessage("XeleCAME0001", "디지털 카메라");
   ASSERT_TRUE(PumpUntil([] { return PI->MyMoney == 10000; }));
   EXPECT_STREQ(g_pShoppingmall->m_szMessage, "물건 신청이 정상적으로 완료되었습니다");
+  // The order took one from the stock.
+  const int stock = g_pItemList->m_iCount[2];
+  g_pItemList->m_iCount[2] = 0;
+  CS->SendItemPriceRequestMessage(2, "XeleCAME0001");
+  ASSERT_TRUE(PumpUntil([] { return g_pItemList->m_iCount[2] != 0; }));
+  EXPECT_EQ(g_pItemList->m_iCount[2], stock - 1);
   // No stock left: sold out; money short: the exception text; the money stays.
   CS->SendGoodsRequestMessage("XundSETS0001", "커플 속옷");
   ASSERT_TRUE(PumpUntil([] { return std::strcmp(g_pShoppingmall->m_szMessage, "주문하신 상품이 품절입니다.") == 0; }));

@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "PeerMsgsTestUtil.h"
+#include "platform/Automation.h"
 #include "platform/Text.h"
 
 namespace {
@@ -55,8 +56,8 @@ TEST_F(ReceiverTest, ShowMessagesLandInTheSendersSlotWhenInRange) {
       {"view out of range", Message(DPMSG_VIEW, {0, 4}), kSlotId + 6, [] { return PI->View[6] == 4; }, false},
       {"intro marks", Message(DPMSG_INTRO_RESULT, {1, 2, 3, 4, 1, 2, 3, 4}), kSlotId + 5,
        [] { return PI->IntroResult[0][5] == 1 && PI->IntroResult[7][5] == 4 && PI->IntroResult[0][0] == 0; }, true},
-      {"intro mark out of range", Message(DPMSG_INTRO_RESULT, {1, 2, 3, 4, 1, 2, 3, 5}), kSlotId + 6,
-       [] { return PI->IntroResult[0][6] != 0; }, false},
+      {"intro mark out of range counts as none", Message(DPMSG_INTRO_RESULT, {1, 2, 3, 4, 1, 2, 3, 5}), kSlotId + 6,
+       [] { return PI->IntroResult[0][6] == 1 && PI->IntroResult[6][6] == 3 && PI->IntroResult[7][6] == 0; }, true},
       {"couple game result", Message(DPMSG_COUPLE_GAME_RESULT, {5, 40, 90}), kSlotId + 5,
        [] { return PI->CoupleGameScore[5] == 40 && PI->CoupleGameTotal[5] == 90; }, true},
       {"couple game result for another slot", Message(DPMSG_COUPLE_GAME_RESULT, {3, 40, 90}), kSlotId + 5,
@@ -78,10 +79,6 @@ TEST_F(ReceiverTest, ShowMessagesLandInTheSendersSlotWhenInRange) {
        [] { return false; }, false},
       {"quiz question negative word", Message(DPMSG_SQ_QUESTION, {-1, 4}), kSlotId + 4,
        [] { return g_pSpeedQuiz->m_iQuizOrder[4] != 0; }, false},
-      {"drop number", Message(DPMSG_DROP_NUMBER, {0, 3}), kSlotId + 4,
-       [] { return g_pSelectPartner->m_iDropNumber == 3 && g_pSelectPartner->m_iDropNumberRecv == 3; }, true},
-      {"drop number out of range", Message(DPMSG_DROP_NUMBER, {0, 9}), kSlotId + 4,
-       [] { return g_pSelectPartner->m_iDropNumber == 9; }, false},
       {"couple result not from the host", Message(DPMSG_COUPLE_SELECT_RESULT, {5, 2}), kSlotId + 1,
        [] { return PI->CoupleSelect[5] != 0; }, false},
   };
@@ -197,6 +194,113 @@ TEST_F(ReceiverTest, EyeChatTakesTheSpeakerFromHisSlot) {
     Feed(Message(DPMSG_EYEVIEW_CHAT, {r.sex, 1}, 12, "hello"), r.from);
     EXPECT_EQ(PI->View[0], 0) << r.name;
     for (const auto& t : g_pEyeView->m_szEyeChat) EXPECT_STRNE(t, "hello") << r.name;
+  }
+}
+
+// The survival room's pick: taken from its woman only, while an elimination chooses or shows its
+// result, of a man still in the show, and never over a pick already known.
+TEST_F(ReceiverTest, ADropIsTakenOnlyFromTheWomanDuringAnEliminationOfAManStillIn) {
+  struct Row {
+    const char* name;
+    std::function<void()> setUp;
+    DPID from;
+    std::int32_t number;
+    std::int32_t expected;  // m_iDropNumber afterwards
+  };
+  const Row rows[] = {
+      {"the woman's pick", [] {}, kSlotId + 4, 3, 3},
+      {"from a man", [] {}, kSlotId + 1, 3, 0},
+      {"from a stranger", [] {}, kStranger, 3, 0},
+      {"outside an elimination", [] { g_pSelectPartner->m_iState = 0; }, kSlotId + 4, 3, 0},
+      {"while it finishes", [] { g_pSelectPartner->m_iState = 4; }, kSlotId + 4, 3, 0},
+      {"in a four-and-four room", [] { g_iRoomType = ROOM_TYPE_4_4; }, kSlotId + 4, 3, 0},
+      {"no seat", [] {}, kSlotId + 4, 5, 0},
+      {"out of range", [] {}, kSlotId + 4, 9, 0},
+      {"a man who left", [] { PI->GameSync[2] = -1; }, kSlotId + 4, 3, 0},
+      {"a man dropped before", [] { g_pSelectPartner->m_bPresent[2] = false; }, kSlotId + 4, 3, 0},
+      {"over her pick", [] { g_pSelectPartner->m_iDropNumber = 1; }, kSlotId + 4, 3, 1},
+      {"after my own time-out", [] { g_pSelectPartner->m_iDropNumber = 5; }, kSlotId + 4, 3, 3},
+      {"on the result after a time-out",
+       [] {
+         g_pSelectPartner->m_iDropNumber = 5;
+         g_pSelectPartner->m_iState = 3;
+       },
+       kSlotId + 4, 3, 3},
+  };
+  for (const Row& r : rows) {
+    g_iRoomType = ROOM_TYPE_SURVIVAL;
+    for (int s = 0; s < 5; ++s) PI->GameSync[s] = 4;
+    g_pSelectPartner->InitializeValue();
+    g_pSelectPartner->ForgetDropped();
+    g_pSelectPartner->m_iState = 2;
+    for (bool& p : g_pSelectPartner->m_bPresent) p = true;
+    r.setUp();
+    Feed(Message(DPMSG_DROP_NUMBER, {0, r.number}), r.from);
+    EXPECT_EQ(g_pSelectPartner->m_iDropNumber, r.expected) << r.name;
+    const bool taken = r.expected == r.number;
+    EXPECT_EQ(g_pSelectPartner->m_iDropNumberRecv, taken ? r.number : -1) << r.name;
+    EXPECT_EQ(platform::RunAutomationCommand("probe dropped"), taken ? std::to_string(r.number) : "") << r.name;
+  }
+}
+
+// Hints, guesses, states and questions only from the quiz partner of the test's couples (in a
+// survival room between the woman and each man); scores from anyone, as the sender's own.
+TEST_F(ReceiverTest, QuizMessagesOnlyFromTheQuizPartner) {
+  struct Row {
+    const char* name;
+    int roomType;
+    int mySlot;
+    int senderSlot;
+    bool taken;
+  };
+  // Man k plays with woman kWoman[k].
+  static constexpr int kWoman[4] = {2, 0, 3, 1};
+  const Row rows[] = {
+      {"man 1 from his woman 3", ROOM_TYPE_4_4, 0, 6, true},
+      {"man 1 from woman 1", ROOM_TYPE_4_4, 0, 4, false},
+      {"man 1 from man 2", ROOM_TYPE_4_4, 0, 1, false},
+      {"woman 3 from her man 1", ROOM_TYPE_4_4, 6, 0, true},
+      {"woman 3 from man 3", ROOM_TYPE_4_4, 6, 2, false},
+      {"woman 3 from woman 1", ROOM_TYPE_4_4, 6, 4, false},
+      {"a survival man from the woman", ROOM_TYPE_SURVIVAL, 2, 4, true},
+      {"a survival man from another man", ROOM_TYPE_SURVIVAL, 2, 1, false},
+      {"the survival woman from a man", ROOM_TYPE_SURVIVAL, 4, 3, true},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    g_iRoomType = r.roomType;
+    g_iMyPlayerNo = r.mySlot;
+    g_iMySex = r.mySlot < 4 ? 1 : 2;
+    for (int k = 0; k < 4; ++k) {
+      PI->MentalCouple[k] = kWoman[k];
+      PI->MentalCouple[kWoman[k] + 4] = k;
+    }
+    g_pSpeedQuiz->InitializeValue();
+    g_pSpeedQuiz->quiz_number = 2;
+    const DPID from = kSlotId + r.senderSlot;
+    Feed(Message(DPMSG_SQ_HINT, {}, 4, "hint"), from);
+    Feed(Message(DPMSG_SQ_ANSWER, {}, 4, "guess"), from);
+    Feed(Message(DPMSG_SQ_STATE, {1}), from);
+    Feed(Message(DPMSG_SQ_QUESTION, {5, 2}), from);
+    EXPECT_EQ(std::string(g_pSpeedQuiz->m_szHint[2]) == "hint", r.taken);
+    EXPECT_EQ(std::string(g_pSpeedQuiz->m_szAnswer[2]) == "guess", r.taken);
+    EXPECT_EQ(g_pSpeedQuiz->m_iHintState == 1, r.taken);
+    EXPECT_EQ(g_pSpeedQuiz->m_iQuizOrder[2] == 5, r.taken);
+    Feed(Message(DPMSG_SQ_SCORE, {3, 2, 1, 0}), from);
+    EXPECT_EQ(g_pSpeedQuiz->m_iCorrect[r.senderSlot], 3);
+  }
+  EXPECT_TRUE(HasLine(Log(), "ReceiveSQHint - 퀴즈 상대가 아닌 플레이어의 메시지 : 4"));
+
+  // Counts of more than the hundred questions are no one's.
+  g_pSpeedQuiz->InitializeValue();
+  const struct {
+    std::initializer_list<std::int32_t> counts;
+    bool taken;
+  } scores[] = {{{100, 0, 0, 0}, true}, {{101, 0, 0, 0}, false}, {{-1, 0, 0, 0}, false}, {{50, 30, 20, 1}, false}};
+  for (const auto& c : scores) {
+    g_pSpeedQuiz->m_iCorrect[5] = 7;
+    Feed(Message(DPMSG_SQ_SCORE, c.counts), kSlotId + 5);
+    EXPECT_EQ(g_pSpeedQuiz->m_iCorrect[5] != 7, c.taken) << *c.counts.begin();
   }
 }
 

@@ -347,6 +347,16 @@ TEST_F(WindowQueue, CursorCounterAndKeyState) {
   EXPECT_EQ(GetAsyncKeyState(VK_SHIFT), 0);
   EXPECT_EQ(GetAsyncKeyState(-1), 0);
   EXPECT_EQ(GetAsyncKeyState(9999), 0);
+  // Placing the pointer tells the window under it.
+  g_seenWithParam.clear();
+  EXPECT_TRUE(SetCursorPos(416, 407));
+  MSG m;
+  bool moved = false;
+  while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {
+    moved = moved || (m.message == WM_MOUSEMOVE && GET_X_LPARAM(m.lParam) == 416 && GET_Y_LPARAM(m.lParam) == 407);
+    DispatchMessage(&m);
+  }
+  EXPECT_TRUE(moved);
 }
 
 TEST_F(WindowQueue, TranslateMakesControlCharacters) {

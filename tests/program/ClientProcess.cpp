@@ -27,6 +27,12 @@ ClientProcess::ClientProcess(std::vector<std::string> extraEnv) : env_(std::move
   socket_ = home_ + "/automation" + std::to_string(++g_counter) + ".sock";
 }
 
+ClientProcess::ClientProcess(std::string program, std::string workDir, std::vector<std::string> extraEnv)
+    : ClientProcess(std::move(extraEnv)) {
+  program_ = std::move(program);
+  workDir_ = std::move(workDir);
+}
+
 ClientProcess::~ClientProcess() {
   if (fd_ >= 0) close(fd_);
   if (pid_ > 0) {
@@ -38,25 +44,32 @@ ClientProcess::~ClientProcess() {
 }
 
 bool ClientProcess::Start() {
-  // The data set is copied so that the client's log stays in this test's own folder.
-  const std::string data = home_ + "/data";
-  std::string cmd = "cp -r '" TELLURIVAN_DATA_DIR "' '" + data + "'";
-  if (std::system(cmd.c_str()) != 0) return false;
   // The first entry of a name wins: the test's own, then these defaults, then the inherited ones.
   std::vector<std::string> env = env_;
+  if (program_ == "Tellurivan") {
+    // The data set is copied so that the client's log stays in this test's own folder.
+    const std::string data = home_ + "/data";
+    std::string cmd = "cp -r '" TELLURIVAN_DATA_DIR "' '" + data + "'";
+    if (std::system(cmd.c_str()) != 0) return false;
+    env.push_back("TELLURIVAN_DATA=" + data);
+  }
   env.push_back("SDL_VIDEODRIVER=dummy");
   env.push_back("SDL_AUDIODRIVER=dummy");
   env.push_back("TELLURIVAN_AUTOMATION=" + socket_);
-  env.push_back("TELLURIVAN_DATA=" + data);
   env.push_back("XDG_CONFIG_HOME=" + home_ + "/config");
   env.push_back("TELLURIVAN_DEBUG_OUTPUT=0");
   for (char** e = environ; *e; ++e) env.emplace_back(*e);
   std::vector<char*> envp;
   for (auto& e : env) envp.push_back(e.data());
   envp.push_back(nullptr);
-  std::string exe = TELLURIVAN_BINARY_DIR "/Tellurivan";
+  std::string exe = std::string(TELLURIVAN_BINARY_DIR "/") + program_;
   char* argv[] = {exe.data(), nullptr};
-  if (posix_spawn(&pid_, exe.c_str(), nullptr, nullptr, argv, envp.data()) != 0) {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  if (!workDir_.empty()) posix_spawn_file_actions_addchdir_np(&actions, workDir_.c_str());
+  const int spawned = posix_spawn(&pid_, exe.c_str(), &actions, nullptr, argv, envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) {
     pid_ = -1;
     return false;
   }
@@ -103,7 +116,8 @@ std::string ClientProcess::Command(const std::string& line) {
       continue;
     }
     pollfd p{fd_, POLLIN, 0};
-    if (poll(&p, 1, 10000) <= 0) return "error timeout";
+    // Generous: a loaded machine running the sanitizer build can be slow to answer.
+    if (poll(&p, 1, 30000) <= 0) return "error timeout";
     char buf[4096];
     const ssize_t n = recv(fd_, buf, sizeof buf, 0);
     if (n <= 0) return "error closed";

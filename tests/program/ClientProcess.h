@@ -1,5 +1,5 @@
 // A real client process started headless for a whole-program test, driven through its
-// automation socket.
+// automation socket; also serves the project's other program, the updater.
 #pragma once
 
 #include <string>
@@ -9,6 +9,8 @@ class ClientProcess {
  public:
   // `extraEnv` entries are "NAME=value".
   explicit ClientProcess(std::vector<std::string> extraEnv = {});
+  // Another program of the build (by its file name), started in `workDir`; it gets no data set.
+  ClientProcess(std::string program, std::string workDir, std::vector<std::string> extraEnv = {});
   ~ClientProcess();
 
   bool Start();
@@ -32,6 +34,8 @@ class ClientProcess {
   bool Connect(int timeoutMs);
 
   std::vector<std::string> env_;
+  std::string program_ = "Tellurivan";
+  std::string workDir_;
   std::string home_;
   std::string socket_;
   int pid_ = -1;

@@ -201,9 +201,31 @@ inline void EnterAll(std::vector<std::unique_ptr<ClientProcess>>& clients, const
   for (std::size_t i = 0; i < clients.size(); ++i) ASSERT_EQ(failures[i], "") << members[i].id;
 }
 
-inline std::string MakeRoom(ClientProcess& host, const std::string& title) {
+// Chooses line `line` of a drop-down combo box by clicking it open and clicking the line, until
+// the box shows it chosen.
+inline bool ChooseComboLine(ClientProcess& c, int id, int line) {
+  for (int attempt = 0; attempt < 5; ++attempt) {
+    Control box;
+    if (!Find(c, id, &box)) return false;
+    if (box.selection == line) return true;
+    const int x = box.left + 30;
+    c.Command("click " + std::to_string(x) + " " + std::to_string((box.top + box.bottom) / 2));
+    Pause(300);
+    // The dropped list hangs below the box, one 13-pixel line per choice.
+    const int y = box.bottom + 13 * line + 7;
+    c.Command("move " + std::to_string(x) + " " + std::to_string(y));
+    c.Command("click " + std::to_string(x) + " " + std::to_string(y));
+    if (WaitControl(c, id, [&](const Control& k) { return k.selection == line; }, 2000)) return true;
+  }
+  return false;
+}
+
+// `typeLine` is the room type's line in the make-room dialog: 0 four and four, 1 three and three,
+// 2 survival.
+inline std::string MakeRoom(ClientProcess& host, const std::string& title, int typeLine = 0) {
   if (host.Command("click-control " + std::to_string(kLobbyMakeRoom)) != "ok") return "make-room button";
   if (!WaitControl(host, kRoomType, [](const Control& k) { return k.lines.size() == 3; }, 10000)) return "make-room dialog";
+  if (typeLine != 0 && !ChooseComboLine(host, kRoomType, typeLine)) return "room type";
   host.Command("click-control " + std::to_string(kRoomTitleEdit));
   Pause(200);
   host.Command("text " + title);

@@ -5,8 +5,9 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <cstdio>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -21,6 +22,8 @@
 #include "../program/RoomDriver.h"
 #include "../program/ScreenPixels.h"
 #include "common/LocalGameServer.h"
+#include "engine/LoadPIC.h"
+#include "net/ServerPackets.h"
 
 namespace {
 
@@ -80,12 +83,12 @@ std::string PairingOf(const int answers[8][5]) {
 
 class ShowProgram : public ProgramTest {
  protected:
-  // Eight members (men 1-4 on clients 0-3, women 1-4 on 4-7) in the lobby, then in one room whose
-  // master starts the show.
-  void GatherAndStart() {
-    for (int i = 0; i < 8; ++i)
-      members.push_back({(i < 4 ? "man" : "woman") + std::to_string(i % 4 + 1), i < 4 ? 1 : 2,
-                         "127.0.0." + std::to_string(i + 2)});
+
+  // The members (ID, sex), each on its own loopback address, in the lobby, then in one room of
+  // the make-room dialog's type line `typeLine` whose master, the first, starts the show.
+  void GatherAndStart(const std::vector<std::pair<std::string, int>>& who, int typeLine) {
+    for (std::size_t i = 0; i < who.size(); ++i)
+      members.push_back({who[i].first, who[i].second, "127.0.0." + std::to_string(i + 2)});
     for (const Member& m : members) server.AddUser(m.id, m.sex);
     const int peerPort = testports::NextPort();
     const std::vector<std::string> env{"TELLURIVAN_TIME_SCALE=" + std::to_string(kTimeScale),
@@ -93,8 +96,8 @@ class ShowProgram : public ProgramTest {
     for (const Member& m : members) clients.push_back(Launch(server, m, peerPort, env));
     EnterAll(clients, members);
     if (HasFatalFailure()) return;
-    ASSERT_EQ(MakeRoom(*clients[0], "show"), "");
-    for (std::size_t i = 1; i < 8; ++i) ASSERT_EQ(JoinRoom(*clients[i], "show"), "") << members[i].id;
+    ASSERT_EQ(MakeRoom(*clients[0], "show", typeLine), "");
+    for (std::size_t i = 1; i < clients.size(); ++i) ASSERT_EQ(JoinRoom(*clients[i], "show"), "") << members[i].id;
     std::vector<std::string> ids;
     for (const Member& m : members) ids.push_back(m.id);
     ASSERT_TRUE(RoomShows(*clients[0], ids, 20000));
@@ -149,6 +152,99 @@ class ShowProgram : public ProgramTest {
     AllProbe("gaze", "0 2 2 3 0 1 1 3", 15000);
   }
 
+  // Each man's rating of each woman in the self-introduction: a different one for each.
+  static int Rating(std::size_t man, int woman) { return static_cast<int>(man + woman) % 4 + 1; }
+
+  // The self-introduction, slot by slot: during each woman's turn every man clicks his rating of
+  // her (the women click none). Every client then holds the same marks in the first-impression
+  // result: the men's in their columns, 4 for every rating not clicked and for the own sex.
+  void SelfIntroduction() {
+    const Picture label = Load("Images/IntroDisplay/introfirst1.pic");
+    const Picture buttons = Load("Images/IntroDisplay/IntroDisplayButton.pic");
+    static constexpr int kButtonLeft[4] = {129, 180, 221, 252};
+    static constexpr int kSheetLeft[4] = {0, 51, 92, 123};
+    // A button shows its pressed piece (the sheet's third row).
+    auto pressed = [&](ClientProcess& c, int b) {
+      return ScreenPixel(c, kButtonLeft[b] + 3, 438 + 4) == buttons.At(kSheetLeft[b] + 3, 114 + 4);
+    };
+    OnAll([&](std::size_t i, ClientProcess& c) -> std::string {
+      if (i >= 4) return "";
+      for (int w = 0; w < 4; ++w) {
+        // Her turn: the label beside the buttons, none of them pressed yet.
+        for (int waited = 0;; waited += 50) {
+          const bool rating = ScreenPixel(c, 57 + 3, 446 + 3) == label.At(3, 3);
+          if (rating && !pressed(c, 0) && !pressed(c, 1) && !pressed(c, 2) && !pressed(c, 3)) break;
+          if (waited > 30000) return "no turn of woman " + std::to_string(w + 1);
+          Pause(50);
+        }
+        const int b = Rating(i, w) - 1;
+        const std::string at = std::to_string(kButtonLeft[b] + 12) + " 466";
+        c.Command("move " + at);
+        c.Command("click " + at);
+        for (int waited = 0; !pressed(c, b); waited += 50) {
+          if (waited > 1500) return "rating of woman " + std::to_string(w + 1) + " not pressed";
+          Pause(50);
+        }
+        c.Command("move 300 20");
+      }
+      return "";
+    });
+    // Column by the rater's slot: the man on client i sits in the slot his probe tells.
+    int table[8][8];
+    for (auto& row : table)
+      for (int& v : row) v = 4;
+    for (std::size_t i = 0; i < 4; ++i) {
+      const int slot = std::atoi(clients[i]->Command("probe slot").c_str());
+      ASSERT_TRUE(slot >= 0 && slot < 4) << members[i].id;
+      for (int w = 0; w < 4; ++w) table[4 + w][slot] = Rating(i, w);
+    }
+    std::string marks;
+    for (const auto& row : table)
+      for (int v : row) marks += (marks.empty() ? "" : " ") + std::to_string(v);
+    AllProbe("screenmode", "64", 60000);
+    AllProbe("marks", marks, 15000);
+    clients[0]->Command("capture " + ::testing::TempDir() + "show-marks.png");
+  }
+
+  // The survival room's first elimination. Once every client has begun it, the woman clicks the
+  // face of man 2: every client holds him as dropped; his client sends the consolation code and
+  // is back in the lobby without a session, the other four go on to the psychological test.
+  void FirstElimination() {
+    AllProbe("screenmode", "64", 90000);
+    OnAll([&](std::size_t, ClientProcess& c) -> std::string {
+      for (int waited = 0; c.LogText().find("SelectPartner - 스크립트파일 읽기종료") == std::string::npos; waited += 100) {
+        if (waited > 60000) return "no elimination, mode " + c.Command("probe screenmode");
+        Pause(100);
+      }
+      return "";
+    });
+    std::size_t man2 = 0;
+    for (std::size_t i = 1; i < clients.size(); ++i)
+      if (clients[i]->Command("probe slot") == "1") man2 = i;
+    ASSERT_NE(man2, 0u) << "nobody sits in man 2's seat";
+    ClientProcess& woman = *clients[0];
+    woman.Command("move 290 100");
+    woman.Command("click 290 100");  // man 2's face
+    AllProbe("dropped", "2", 15000);
+    ClientProcess& dropped = *clients[man2];
+    EXPECT_TRUE(dropped.WaitProbe("screenmode", "25", 30000)) << dropped.Command("probe screenmode");
+    EXPECT_EQ(dropped.Command("probe players"), "0");
+    std::vector<std::string> prizes;
+    for (const tools::LocalGameServer::Packet& p : server.Received()) {
+      if (p.id != PKT_INCREASE_MONEY::ID || p.bytes.size() != sizeof(PKT_INCREASE_MONEY)) continue;
+      PKT_INCREASE_MONEY m;
+      std::memcpy(&m, p.bytes.data(), sizeof m);
+      prizes.push_back(server.UserOf(p.client) + " " + std::to_string(m.dwType[0]) + " " + std::to_string(m.dwType[1]) +
+                       " " + std::to_string(m.dwType[2]) + " " + std::to_string(m.dwType[3]));
+    }
+    EXPECT_EQ(prizes, std::vector<std::string>{members[man2].id + " 100 0 0 0"});
+    OnAll([&](std::size_t i, ClientProcess& c) -> std::string {
+      if (i == man2) return "";
+      return c.WaitProbe("screenmode", "68", 60000) ? "" : "mode " + c.Command("probe screenmode");
+    });
+    clients[0]->Command("capture " + ::testing::TempDir() + "survival-after.png");
+  }
+
   // The psychological test: each member walks through doors of his own choosing; every client
   // pairs the room as the rules give it from those answers and goes on to the speed quiz.
   void PsychologicalTest() {
@@ -172,10 +268,98 @@ class ShowProgram : public ProgramTest {
     AllProbe("pairing", PairingOf(kAnswers), 5000);
   }
 
+  // The speed quiz: each man gives hints for the words his quizword names, his partner from the
+  // psychological test types two of them and passes the third; every client ends with two
+  // correct answers for every couple and goes on to the chat time.
+  void Quiz() {
+    AllProbe("screenmode", "34", 120000);
+    // Each woman's partner as the psychological test paired the room.
+    std::vector<int> manOf(8, -1);
+    const std::vector<std::string> pairing = Split(clients[4]->Command("probe pairing"), ' ');
+    for (std::size_t w = 4; w < 8 && pairing.size() == 8; ++w) manOf[w] = std::atoi(pairing[w].c_str());
+    for (std::size_t w = 4; w < 8; ++w)
+      ASSERT_TRUE(manOf[w] >= 0 && manOf[w] <= 3) << clients[4]->Command("probe pairing");
+    std::vector<std::thread> couples;
+    std::vector<std::string> failures(8);
+    for (std::size_t w = 4; w < 8; ++w)
+      couples.emplace_back([&, w] {
+        ClientProcess& man = *clients[static_cast<std::size_t>(manOf[w])];
+        ClientProcess& woman = *clients[w];
+        std::string last;
+        for (int q = 0; q < 3 && failures[w].empty(); ++q) {
+          std::string word;
+          for (int waited = 0; waited < 30000 && (word.empty() || word == last); waited += 50) {
+            word = man.Command("probe quizword");
+            if (word.empty() || word == last) Pause(50);
+          }
+          if (word.empty() || word == last) {
+            failures[w] = "question " + std::to_string(q) + ": no word";
+            break;
+          }
+          last = word;
+          man.Command("text hint " + std::to_string(q + 1));
+          man.Command("key Return");
+          // The hint is on its way once his word is gone.
+          if (!man.WaitProbe("quizword", "", 15000)) {
+            failures[w] = "question " + std::to_string(q) + ": the hint was not taken";
+            break;
+          }
+          Pause(300);
+          if (q < 2) {
+            woman.Command("text " + word);
+            woman.Command("key Return");
+          } else {
+            woman.Command("move 430 428");
+            woman.Command("click 430 428");  // the pass button
+          }
+        }
+      });
+    for (std::thread& t : couples) t.join();
+    for (std::size_t w = 4; w < 8; ++w) EXPECT_EQ(failures[w], "") << members[w].id;
+    AllProbe("quiz", "2:1 2:1 2:1 2:1", 30000);
+    // The quiz time and the result, 190 s of the game's clock.
+    AllProbe("screenmode", "60", 90000);
+  }
+
+  // The chat time: a line to all typed by man 1 reaches every log; a whisper of man 2 to the
+  // woman he looks at (woman 3, preset as his whisper target) reaches hers and his only; then the
+  // couple-game choice follows.
+  void ChatTime() {
+    AllProbe("screenmode", "60", 30000);
+    Pause(4000);  // the MC's two lines and the window's opening, some 12 s of the game's clock
+    ClientProcess& man1 = *clients[0];
+    man1.Command("move 300 540");
+    man1.Command("click 300 540");  // the line to all
+    man1.Command("text hello 100%s");
+    man1.Command("key Return");
+    const std::string toAll = Utf8(u8"[남1] hello 100%s");
+    OnAll([&](std::size_t, ClientProcess& c) -> std::string {
+      for (int waited = 0; waited < 15000; waited += 100, Pause(100))
+        if (c.Command("probe chatlog").find(toAll) != std::string::npos) return "";
+      return "chatlog: " + c.Command("probe chatlog");
+    });
+    ClientProcess& man2 = *clients[1];
+    man2.Command("move 400 566");
+    man2.Command("click 400 566");  // the whisper line
+    Pause(300);
+    man2.Command("text psst");
+    man2.Command("key Return");
+    const std::string whisper = Utf8(u8"<남2 귓속말> psst");
+    EXPECT_TRUE(clients[6]->WaitProbe("chatlog", clients[6]->Command("probe chatlog") + "|" + whisper, 15000))
+        << clients[6]->Command("probe chatlog");
+    Pause(1000);
+    for (std::size_t i = 0; i < clients.size(); ++i) {
+      const bool holds = clients[i]->Command("probe chatlog").find(whisper) != std::string::npos;
+      EXPECT_EQ(holds, i == 1 || i == 6) << members[i].id;
+    }
+    // The chat's hundred seconds, its window closing, then the glue frame into the choice.
+    AllProbe("screenmode", "31", 60000);
+  }
+
   // The couple-game choice after the chat time: men 1-3 and women 1-3 each click a game, two of
   // each sex the same one; the fourth of each waits for the time-out. Every member ends with a
   // game of his own among his sex, and one who clicked holds what he clicked unless a member of
-  // his sex held it first.
+  // his sex held it first; then each goes into the game he holds with the partner holding it.
   void CoupleGameChoice() {
     AllProbe("screenmode", "31", 120000);
     const Picture panel = Load("Images/CoupleSelect/SelPanel.pic");
@@ -215,18 +399,35 @@ class ShowProgram : public ProgramTest {
         EXPECT_TRUE(heldByOther) << members[i].id;
       }
     }
+    // All four games are held by each sex, so everybody has a partner and starts his game.
+    static constexpr const char* kMode[5] = {"", "50", "51", "52", "92"};
+    OnAll([&](std::size_t i, ClientProcess& c) -> std::string {
+      if (game[i] < 1 || game[i] > 4) return "no game";
+      return c.WaitProbe("screenmode", kMode[game[i]], 60000) ? "" : "mode " + c.Command("probe screenmode");
+    });
   }
 };
 
 TEST_F(ShowProgram, EightMembersPlayAFourByFourShow) {
-  GatherAndStart();
+  GatherAndStart({{"man1", 1}, {"man2", 1}, {"man3", 1}, {"man4", 1},
+                  {"woman1", 2}, {"woman2", 2}, {"woman3", 2}, {"woman4", 2}},
+                 0);
   if (HasFatalFailure()) return;
   Welcome();
   AllProbe("screenmode", "28", 60000);
   EyeContact();
-  // PsychologicalTest() follows the self-introduction and the first-impression result (modes 28
-  // and 64), which do not lead on to the test yet; CoupleGameChoice() follows the chat time.
+  SelfIntroduction();
+  PsychologicalTest();
+  Quiz();
+  ChatTime();
+  CoupleGameChoice();
+}
+
+TEST_F(ShowProgram, FiveMembersPlayASurvivalRoomToItsFirstElimination) {
+  GatherAndStart({{"woman1", 2}, {"man1", 1}, {"man2", 1}, {"man3", 1}, {"man4", 1}}, 2);
+  if (HasFatalFailure()) return;
+  AllProbe("screenmode", "28", 60000);
+  FirstElimination();
 }
 
 }  // namespace
-

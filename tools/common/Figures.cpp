@@ -166,10 +166,10 @@ Rgb FigureArgs::ColourOr(std::string_view name, Rgb otherwise) const {
 void FigureArgs::Set(std::string_view name, int value) { m_values[static_cast<std::size_t>(Index(name))] = value; }
 
 const std::vector<Figure>& AllFigures() {
-  static const std::vector<Figure> figures = {FaceFigure(),    BustFigure(),   FaceNameFigure(), BodyFigure(),
-                                              AvatarFigure(),  WornFigure(),   GarmentFigure(),  DoorFigure(),
-                                              OctopusFigure(), HammerFigure(), CdFigure(),       RamenFigure(),
-                                              TicketFigure()};
+  static const std::vector<Figure> figures = {
+      FaceFigure(),  BustFigure(),  FaceNameFigure(), BodyFigure(),  AvatarFigure(),    WornFigure(), GarmentFigure(),
+      DoorFigure(),  StampFigure(), MedalFigure(),    CrownFigure(), HourglassFigure(), HeartFigure(),
+      OctopusFigure(), HammerFigure(), CdFigure(),    RamenFigure(), TicketFigure()};
   return figures;
 }
 

@@ -138,6 +138,11 @@ Figure AvatarFigure();    // AvatarFigure.cpp: body, face and worn garments
 Figure WornFigure();      // AvatarFigure.cpp: one garment as worn by an avatar in the box
 Figure GarmentFigure();   // AvatarFigure.cpp: one garment alone, fitted to the box
 Figure DoorFigure();      // DoorFigure.cpp: a panelled door with a sign, shut or opening in three steps
+Figure StampFigure();     // QuizFigure.cpp: a judgement's stamp, a red O, a blue X, a yellow card or a leap
+Figure MedalFigure();     // QuizFigure.cpp: a place's medal on its ribbon
+Figure HourglassFigure();  // QuizFigure.cpp: an hourglass in its frame
+Figure CrownFigure();     // QuizFigure.cpp: a crown with three points
+Figure HeartFigure();     // HeartFigure.cpp: a heart with its shine
 Figure OctopusFigure();   // OctopusFigure.cpp: the octopus rising from its hole, hit, or gone
 Figure HammerFigure();    // OctopusFigure.cpp: the toy hammer, raised or striking
 Figure CdFigure();        // CoupleGameFigure.cpp: a compact disc

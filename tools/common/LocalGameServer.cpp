@@ -726,7 +726,8 @@ struct LocalGameServer::Impl {
       }
       case PKT_GOODS_REQUEST::ID: {
         Account& a = AccountOf(c.user);
-        const Price price = PriceOf(Field(As<PKT_GOODS_REQUEST>(bytes).szCode));
+        const std::string code = Field(As<PKT_GOODS_REQUEST>(bytes).szCode);
+        const Price price = PriceOf(code);
         const DWORD cost = Percent(price.value, price.buyRate);
         PKT_GOODS_REQUEST_RESULT r = Make<PKT_GOODS_REQUEST_RESULT>();
         if (price.value == 0 || price.count == 0) {
@@ -735,6 +736,10 @@ struct LocalGameServer::Impl {
           r.iResult = -8;
         } else {
           a.money -= cost;
+          // Each order takes one from the stock, which later price answers report.
+          Price left = price;
+          --left.count;
+          prices[code] = left;
           r.iResult = 1;
         }
         r.dwMoney = a.money;
@@ -1317,6 +1322,12 @@ bool LocalGameServer::TakeReceived(std::uint32_t id, Packet* out) {
 void LocalGameServer::ClearReceived() {
   std::lock_guard<std::mutex> lock(m_impl->mutex);
   m_impl->received.clear();
+}
+
+std::string LocalGameServer::UserOf(int client) const {
+  std::lock_guard<std::mutex> lock(m_impl->mutex);
+  const auto it = m_impl->clients.find(client);
+  return it == m_impl->clients.end() ? std::string() : it->second->user;
 }
 
 }  // namespace tools

@@ -48,7 +48,7 @@ class LocalGameServer {
   //                            (default 1000, 100, 50, 10); purchases cost VALUE*BUY/100 and
   //                            are refused (-1) beyond the money, sales of an owned item pay
   //                            VALUE*SELL/100, goods orders answer -9 without stock, -8 when
-  //                            the money is short
+  //                            the money is short, and take one from the stock
   //   catalogue FILE           every item of a scrambled catalogue script at its list price
   //   defaults on|off          the default answers
   //   send TARGET HEX          raw bytes (may cut or join packets)
@@ -86,6 +86,8 @@ class LocalGameServer {
   // Removes and gives the first received packet with this id.
   bool TakeReceived(std::uint32_t id, Packet* out);
   void ClearReceived();
+  // The user ID logged in on connection `client` (CP949), empty when none.
+  std::string UserOf(int client) const;
 
  private:
   struct Impl;

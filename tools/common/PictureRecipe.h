@@ -62,6 +62,13 @@
 //   door     open=0|0-3 color=#C87860|#RRGGBB sign=none|o|x|heart
 //            A panelled door filling its doorway box (150:310), hung on its left hinge: shut,
 //            or swung toward the viewer in three steps onto the lit room beyond.
+//   stamp    kind=correct|wrong|foul|pass
+//            A judgement's stamp, box 100:100: a red O, a blue X, a tilted yellow card, a green
+//            arrow leaping over a bar.
+//   medal    place=1|1-4      A place's medal on its ribbon (gold, silver, bronze, blue), box 100:110.
+//   hourglass                 An hourglass in its frame, the sand run mostly down, box 60:100.
+//   crown                     A crown with three points and jewels, box 100:60.
+//   heart    color=none|#RRGGBB   A heart (pink unless given), box 100:90.
 //   octopus  frame=0|0-4 color=#DC4646|#RRGGBB
 //            The octopus game's octopus in its hole (box 160:184, stretched): frames 0-2 rising
 //            (the point 80,130 of the box is its head in all three), 3 hit, 4 gone with a splash.
