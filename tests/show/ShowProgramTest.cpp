@@ -328,11 +328,17 @@ class ShowProgram : public ProgramTest {
     AllProbe("screenmode", "60", 30000);
     Pause(4000);  // the MC's two lines and the window's opening, some 12 s of the game's clock
     ClientProcess& man1 = *clients[0];
-    man1.Command("move 300 540");
-    man1.Command("click 300 540");  // the line to all
-    man1.Command("text hello 100%s");
-    man1.Command("key Return");
     const std::string toAll = Utf8(u8"[남1] hello 100%s");
+    // A slow client (the sanitizer build) may still be opening the window: the line is typed
+    // again until it stands in man 1's own log.
+    for (int attempt = 0; attempt < 8 && man1.Command("probe chatlog").find(toAll) == std::string::npos; ++attempt) {
+      man1.Command("move 300 540");
+      man1.Command("click 300 540");  // the line to all
+      man1.Command("text hello 100%s");
+      man1.Command("key Return");
+      for (int waited = 0; waited < 2000 && man1.Command("probe chatlog").find(toAll) == std::string::npos; waited += 100)
+        Pause(100);
+    }
     OnAll([&](std::size_t, ClientProcess& c) -> std::string {
       for (int waited = 0; waited < 15000; waited += 100, Pause(100))
         if (c.Command("probe chatlog").find(toAll) != std::string::npos) return "";
