@@ -26,4 +26,8 @@ bool DataFileExists(const char* gamePath);
 // The folder of the running executable.
 std::string ExecutableDirectory();
 
+// The client's log file: the setting "log", else $XDG_STATE_HOME/tellurivan/TV.log, else
+// ~/.local/state/tellurivan/TV.log. The folder of the default place is made when missing.
+std::string LogFilePath();
+
 }  // namespace platform

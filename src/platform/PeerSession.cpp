@@ -726,7 +726,7 @@ bool PeerSession::Initialize() {
   InitEnet();
   if (!g_enetOk) return false;
   std::string address = s.options.bindAddress.empty() ? Setting("bind-address", "0.0.0.0") : s.options.bindAddress;
-  int port = s.options.port ? s.options.port : SettingInt("peer-port", kDefaultPort);
+  int port = s.options.port ? s.options.port : SettingInt("peer-port", kDefaultPort, 1, 65535);
   if (port <= 0 || port > 65535) port = kDefaultPort;
   s.options.port = port;
   ENetAddress bind{};

@@ -57,6 +57,7 @@ class LoginScreen : public ::testing::Test {
     ASSERT_EQ(std::system(("rm -rf '" + dir_ + "' && cp -r '" TELLURIVAN_DATA_DIR "' '" + dir_ + "'").c_str()), 0);
     platform::SetDataDirectory(dir_);
     setenv("XDG_CONFIG_HOME", (dir_ + "/config").c_str(), 1);
+    setenv("XDG_STATE_HOME", (dir_ + "/state").c_str(), 1);
     ASSERT_TRUE(server_.Start(0));
     setenv("TELLURIVAN_SERVER_PORT", std::to_string(server_.Port()).c_str(), 1);
     setenv("TELLURIVAN_SITE", "http://site.test", 1);
@@ -197,7 +198,7 @@ TEST_F(LoginScreen, AnAcceptedLoginLeadsToFaceSelectionWithTheMembersSex) {
   EXPECT_TRUE(stars);
   EXPECT_NE(screen.find("서버에 연결중입니다.."), std::string::npos);
   EXPECT_TRUE(platform::RecordedShellOpens().empty());
-  std::ifstream in(dir_ + "/TextFile/TV.log", std::ios::binary);
+  std::ifstream in(dir_ + "/state/tellurivan/TV.log", std::ios::binary);
   const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_NE(log.find("IDInput : InitializeResource - end"), std::string::npos);
   EXPECT_EQ(log.find("pw12"), std::string::npos);

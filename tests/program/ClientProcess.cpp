@@ -8,6 +8,8 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <fcntl.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -49,14 +51,26 @@ bool ClientProcess::Start() {
   env.push_back("TELLURIVAN_AUTOMATION=" + socket_);
   env.push_back("TELLURIVAN_DATA=" + data);
   env.push_back("XDG_CONFIG_HOME=" + home_ + "/config");
+  env.push_back("XDG_STATE_HOME=" + home_ + "/state");
   env.push_back("TELLURIVAN_DEBUG_OUTPUT=0");
   for (char** e = environ; *e; ++e) env.emplace_back(*e);
   std::vector<char*> envp;
   for (auto& e : env) envp.push_back(e.data());
   envp.push_back(nullptr);
+  for (const std::string& e : env)
+    if (e.rfind("XDG_STATE_HOME=", 0) == 0) {
+      log_ = e.substr(15) + "/tellurivan/TV.log";
+      break;
+    }
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  if (captureStderr_)
+    posix_spawn_file_actions_addopen(&actions, 2, (home_ + "/stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   std::string exe = TELLURIVAN_BINARY_DIR "/Tellurivan";
   char* argv[] = {exe.data(), nullptr};
-  if (posix_spawn(&pid_, exe.c_str(), nullptr, nullptr, argv, envp.data()) != 0) {
+  const int spawned = posix_spawn(&pid_, exe.c_str(), &actions, nullptr, argv, envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) {
     pid_ = -1;
     return false;
   }
@@ -166,10 +180,15 @@ int ClientProcess::Wait(int timeoutMs) {
   return -1;
 }
 
-std::string ClientProcess::LogText() const {
-  std::ifstream in(home_ + "/data/textfile/TV.log", std::ios::binary);
-  if (!in) in.open(home_ + "/data/TextFile/TV.log", std::ios::binary);
+namespace {
+std::string FileText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
   std::stringstream ss;
   ss << in.rdbuf();
   return ss.str();
 }
+}  // namespace
+
+std::string ClientProcess::LogText() const { return FileText(log_); }
+
+std::string ClientProcess::StderrText() const { return FileText(home_ + "/stderr.txt"); }

@@ -26,7 +26,11 @@ class ClientProcess {
   int Wait(int timeoutMs);
 
   const std::string& Home() const { return home_; }
+  // The log in the client's state folder.
   std::string LogText() const;
+  // Standard error goes to a file of the home from Start on (set before Start).
+  void CaptureStderr() { captureStderr_ = true; }
+  std::string StderrText() const;
 
  private:
   bool Connect(int timeoutMs);
@@ -38,4 +42,6 @@ class ClientProcess {
   int exitCode_ = -1;  // of a process that already ended
   int fd_ = -1;
   std::string buffer_;
+  std::string log_;
+  bool captureStderr_ = false;
 };
