@@ -321,6 +321,27 @@ TEST_F(LoginScreen, RefusalsShowTheirMessageThenReturnToInput) {
 
 // Clicks on the fields move the focus (a click elsewhere leaves it); the pointer entering the
 // OK button plays the move sound once per entry.
+// An ID typed and followed by a click on the password field before the next frame: the ID still
+// goes out with the login.
+TEST_F(LoginScreen, AnIdTypedJustBeforeAClickOnThePasswordFieldIsKept) {
+  std::vector<Step> steps = {
+      {[] { return CS && CS->m_bConnected == 1; }, [] { SCREENMODE = ID_SCREENMODE_ID_INPUT; }},
+      // Both in one act: the client reads them before its next frame.
+      {Always(), [] {
+         platform::RunAutomationCommand("text abc");
+         platform::RunAutomationCommand("click 400 340");
+       }},
+      {[] { return g_pIDInput->m_iLastFocus == 2; }, [] { platform::RunAutomationCommand("text pw12"); }},
+      Command("key Return"),
+      WaitForLogin(),
+  };
+  ASSERT_TRUE(Run(steps));
+  tools::LocalGameServer::Packet p;
+  ASSERT_TRUE(server_.TakeReceived(PKT_ID_PASSWORD::ID, &p));
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(&p.bytes[4])), "abc");
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(&p.bytes[17])), "pw12");
+}
+
 TEST_F(LoginScreen, ClicksMoveTheFocusAndTheOkButtonChimesOncePerEntry) {
   platform::UseRecordingAudio(true);
   static std::vector<std::int32_t> focus;
