@@ -38,7 +38,7 @@ void Record(const MixerCore& core, AudioEvent::Kind kind, const std::string& nam
 bool IsPcm(const WAVEFORMATEX& f) { return f.wFormatTag == WAVE_FORMAT_PCM; }
 
 bool IsPlayableFormat(const WAVEFORMATEX& f) {
-  return IsPcm(f) && f.nChannels >= 1 && f.nSamplesPerSec >= 1 &&
+  return IsPcm(f) && f.nChannels >= 1 && f.nSamplesPerSec >= kMinSampleRate && f.nSamplesPerSec <= kMaxSampleRate &&
          (f.wBitsPerSample == 8 || f.wBitsPerSample == 16);
 }
 
@@ -46,6 +46,13 @@ bool IsPlayableFormat(const WAVEFORMATEX& f) {
 std::size_t FrameBytes(const WAVEFORMATEX& f) {
   const std::size_t packed = static_cast<std::size_t>(f.nChannels) * (f.wBitsPerSample / 8);
   return std::max<std::size_t>(packed, f.nBlockAlign);
+}
+
+// Output frames of `bytes` bytes in format `f` once converted to the output rate.
+std::uint64_t ConvertedFrames(const WAVEFORMATEX& f, std::size_t bytes) {
+  const std::uint64_t inFrames = bytes / FrameBytes(f);
+  const std::uint64_t rate = f.nSamplesPerSec;
+  return (inFrames * Mixer::kSampleRate + rate - 1) / rate;
 }
 
 std::int32_t SampleAt(const BYTE* frame, int channel, int bits) {
@@ -63,7 +70,7 @@ std::shared_ptr<SoundSamples> Convert(const WAVEFORMATEX& f, const std::vector<B
   const int bits = f.wBitsPerSample;
   const int right = f.nChannels >= 2 ? 1 : 0;
   const std::uint64_t rate = f.nSamplesPerSec;
-  const std::uint64_t outFrames = (static_cast<std::uint64_t>(inFrames) * Mixer::kSampleRate + rate - 1) / rate;
+  const std::uint64_t outFrames = ConvertedFrames(f, bytes.size());
   out->frames.resize(static_cast<std::size_t>(outFrames) * 2);
   for (std::uint64_t i = 0; i < outFrames; ++i) {
     // Source position of output frame i, in 1/65536 frames.
@@ -235,6 +242,10 @@ HRESULT Mixer::CreateSoundBuffer(DWORD flags, DWORD bytes, const WAVEFORMATEX* f
     if (!IsPlayableFormat(*format)) {
       delete b;
       return DSERR_BADFORMAT;
+    }
+    if (ConvertedFrames(*format, bytes) > kMaxConvertedFrames) {
+      delete b;
+      return DSERR_OUTOFMEMORY;
     }
     b->m_format = *format;
     b->m_format.cbSize = 0;

@@ -38,6 +38,15 @@ constexpr DWORD DSBSIZE_MIN = 4;
 constexpr DWORD DSBSIZE_MAX = 0x0FFFFFFF;
 
 namespace platform {
+// The sample rates a sound card plays; others are refused as unsupported formats.
+constexpr DWORD kMinSampleRate = 4000;
+constexpr DWORD kMaxSampleRate = 96000;
+// The most output frames one buffer converts to (about 12 minutes): a buffer that would grow past
+// it is refused.
+constexpr std::uint64_t kMaxConvertedFrames = 1u << 24;
+}  // namespace platform
+
+namespace platform {
 
 struct MixerCore;
 struct SoundSamples;

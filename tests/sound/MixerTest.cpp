@@ -125,7 +125,25 @@ TEST_F(MixerFixture, RefusesWhatItCannotPlay) {
   EXPECT_EQ(mixer->CreateSoundBuffer(DSBCAPS_STATIC, 0, &pcm, &b), DSERR_INVALIDPARAM);
   EXPECT_EQ(mixer->CreateSoundBuffer(DSBCAPS_STATIC, 0x10000000, &pcm, &b), DSERR_INVALIDPARAM);
   EXPECT_EQ(mixer->CreateSoundBuffer(DSBCAPS_STATIC, 64, nullptr, &b), DSERR_INVALIDPARAM);
+  // Rates no sound card plays.
+  for (DWORD rate : {1u, 3999u, 96001u}) {
+    const WAVEFORMATEX odd = Pcm(rate, 16, 1);
+    EXPECT_EQ(mixer->CreateSoundBuffer(DSBCAPS_STATIC, 1024, &odd, &b), DSERR_BADFORMAT) << rate;
+  }
+  // A buffer whose conversion would grow past the cap: 8-bit mono at 4,000 Hz grows 5.5 times.
+  const WAVEFORMATEX low = Pcm(4000, 8, 1);
+  const DWORD fits = static_cast<DWORD>(platform::kMaxConvertedFrames * 4000 / 22050);
+  EXPECT_EQ(mixer->CreateSoundBuffer(DSBCAPS_STATIC, fits + 8, &low, &b), DSERR_OUTOFMEMORY);
   EXPECT_EQ(b, nullptr);
+  ASSERT_EQ(mixer->CreateSoundBuffer(DSBCAPS_STATIC, fits, &low, &b), DS_OK);
+  delete b;
+  b = nullptr;
+  for (DWORD rate : {4000u, 96000u}) {
+    const WAVEFORMATEX edge = Pcm(rate, 16, 1);
+    ASSERT_EQ(mixer->CreateSoundBuffer(DSBCAPS_STATIC, 1024, &edge, &b), DS_OK) << rate;
+    delete b;
+    b = nullptr;
+  }
 }
 
 TEST_F(MixerFixture, KnownSoundAtKnownPositionAndOverlappingDuplicates) {
