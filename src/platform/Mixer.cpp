@@ -16,11 +16,15 @@ struct SoundSamples {
 };
 
 struct MixerCore {
+  // Guards the buffers; the sound calls of the game take it.
   mutable std::mutex mutex;
   std::vector<SoundBuffer*> buffers;  // every live buffer made by this mixer
-  MusicSource* music = nullptr;
+  // One render at a time; held around the music, which the sound calls never wait for: music
+  // that takes long (or never returns) cannot hold up a sound effect.
+  std::mutex renderMutex;
+  MusicSource* music = nullptr;  // under renderMutex
+  std::vector<std::int32_t> accum;  // under renderMutex
   bool recording = false;
-  std::vector<std::int32_t> accum;
 };
 
 namespace {
@@ -215,8 +219,11 @@ Mixer::~Mixer() {
   // The device first, so that no callback renders into a mixer being taken apart.
   delete m_device;
   m_device = nullptr;
+  {
+    std::lock_guard<std::mutex> render(m_core->renderMutex);
+    m_core->music = nullptr;
+  }
   std::lock_guard<std::mutex> lock(m_core->mutex);
-  m_core->music = nullptr;
   for (SoundBuffer* b : m_core->buffers) b->m_playing = false;
 }
 
@@ -279,7 +286,7 @@ HRESULT Mixer::DuplicateSoundBuffer(SoundBuffer* original, SoundBuffer** out) {
 }
 
 void Mixer::SetMusicSource(MusicSource* source) {
-  std::lock_guard<std::mutex> lock(m_core->mutex);
+  std::lock_guard<std::mutex> render(m_core->renderMutex);
   m_core->music = source;
 }
 
@@ -287,9 +294,18 @@ void Mixer::NoteMusicStart(const char* name) { Record(*m_core, AudioEvent::kMusi
 
 void Mixer::Render(std::int16_t* out, int frames) {
   if (!out || frames <= 0) return;
-  std::lock_guard<std::mutex> lock(m_core->mutex);
+  std::lock_guard<std::mutex> render(m_core->renderMutex);
   auto& accum = m_core->accum;
   accum.assign(static_cast<std::size_t>(frames) * 2, 0);
+  MixBuffers(frames);
+  if (m_core->music) m_core->music->MixInto(accum.data(), frames);
+  for (std::size_t i = 0; i < accum.size(); ++i)
+    out[i] = static_cast<std::int16_t>(std::clamp<std::int32_t>(accum[i], -32768, 32767));
+}
+
+void Mixer::MixBuffers(int frames) {
+  std::lock_guard<std::mutex> lock(m_core->mutex);
+  auto& accum = m_core->accum;
   for (SoundBuffer* b : m_core->buffers) {
     if (!b->m_playing || !b->m_samples) continue;
     const SoundSamples& s = *b->m_samples;
@@ -316,9 +332,6 @@ void Mixer::Render(std::int16_t* out, int frames) {
       b->m_playing = false;
     }
   }
-  if (m_core->music) m_core->music->MixInto(accum.data(), frames);
-  for (std::size_t i = 0; i < accum.size(); ++i)
-    out[i] = static_cast<std::int16_t>(std::clamp<std::int32_t>(accum[i], -32768, 32767));
 }
 
 // ---- Recording back end ----

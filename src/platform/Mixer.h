@@ -106,8 +106,8 @@ class SoundBuffer {
 class MusicSource {
  public:
   virtual ~MusicSource() = default;
-  // Adds `frames` stereo frames to `accum` (interleaved left, right; 16-bit scale). Called with
-  // the mixer's lock held, from the audio thread or a test.
+  // Adds `frames` stereo frames to `accum` (interleaved left, right; 16-bit scale). Called from
+  // the audio thread or a test, one render at a time, outside the lock the sound buffers take.
   virtual void MixInto(std::int32_t* accum, int frames) = 0;
 };
 
@@ -140,6 +140,7 @@ class Mixer {
 
  private:
   Mixer();
+  void MixBuffers(int frames);
   std::shared_ptr<MixerCore> m_core;
   AudioDevice* m_device = nullptr;
 };
