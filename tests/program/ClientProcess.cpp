@@ -32,7 +32,7 @@ ClientProcess::ClientProcess(std::vector<std::string> extraEnv) : env_(std::move
 ClientProcess::~ClientProcess() {
   if (fd_ >= 0) close(fd_);
   if (pid_ > 0) {
-    kill(pid_, SIGKILL);
+    kill(-pid_, SIGKILL);
     waitpid(pid_, nullptr, 0);
   }
   std::string cmd = "rm -rf '" + home_ + "'";
@@ -66,9 +66,17 @@ bool ClientProcess::Start() {
   posix_spawn_file_actions_init(&actions);
   if (captureStderr_)
     posix_spawn_file_actions_addopen(&actions, 2, (home_ + "/stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  std::string exe = TELLURIVAN_BINARY_DIR "/Tellurivan";
-  char* argv[] = {exe.data(), nullptr};
-  const int spawned = posix_spawn(&pid_, exe.c_str(), &actions, nullptr, argv, envp.data());
+  std::vector<std::string> args = program_.empty() ? std::vector<std::string>{TELLURIVAN_BINARY_DIR "/Tellurivan"} : program_;
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  // A group of its own, so that whatever it starts ends with it.
+  posix_spawnattr_t attr;
+  posix_spawnattr_init(&attr);
+  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP);
+  posix_spawnattr_setpgroup(&attr, 0);
+  const int spawned = posix_spawnp(&pid_, argv[0], &actions, &attr, argv.data(), envp.data());
+  posix_spawnattr_destroy(&attr);
   posix_spawn_file_actions_destroy(&actions);
   if (spawned != 0) {
     pid_ = -1;

@@ -30,6 +30,9 @@ class ClientProcess {
   std::string LogText() const;
   // Standard error goes to a file of the home from Start on (set before Start).
   void CaptureStderr() { captureStderr_ = true; }
+  // Starts this command line instead of the client itself (a script that starts it); set before
+  // Start. The whole process group ends with the object.
+  void UseProgram(std::vector<std::string> argv) { program_ = std::move(argv); }
   std::string StderrText() const;
 
  private:
@@ -44,4 +47,5 @@ class ClientProcess {
   std::string buffer_;
   std::string log_;
   bool captureStderr_ = false;
+  std::vector<std::string> program_;
 };
