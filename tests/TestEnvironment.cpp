@@ -7,7 +7,6 @@ const int kDefaults = [] {
   setenv("SDL_VIDEODRIVER", "dummy", 0);
   setenv("SDL_AUDIODRIVER", "dummy", 0);
   setenv("TELLURIVAN_FRAME_PACING", "0", 0);
-  setenv("TELLURIVAN_DEBUG_OUTPUT", "0", 0);
   setenv("TELLURIVAN_DATA", TELLURIVAN_DATA_DIR, 0);
   return 0;
 }();

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -77,6 +78,31 @@ TEST(Settings, EnvironmentOverridesTheFile) {
   EXPECT_EQ(platform::Setting("missing", "fallback"), "fallback");
   platform::ReloadSettings();
   std::system(("rm -rf '" + dir + "'").c_str());
+}
+
+// The log's place: the setting, else the state folder (made when missing), else the home's.
+TEST(Files, TheLogLivesInTheUsersStateFolder) {
+  const std::string home = ::testing::TempDir() + "home" + std::to_string(::getpid());
+  const char* oldState = std::getenv("XDG_STATE_HOME");
+  const std::string savedState = oldState ? oldState : "";
+  const std::string savedHome = std::getenv("HOME") ? std::getenv("HOME") : "";
+  setenv("HOME", home.c_str(), 1);
+  unsetenv("XDG_STATE_HOME");
+  platform::ReloadSettings();
+  EXPECT_EQ(platform::LogFilePath(), home + "/.local/state/tellurivan/TV.log");
+  struct stat st{};
+  EXPECT_EQ(stat((home + "/.local/state/tellurivan").c_str(), &st), 0);
+  setenv("XDG_STATE_HOME", (home + "/state").c_str(), 1);
+  EXPECT_EQ(platform::LogFilePath(), home + "/state/tellurivan/TV.log");
+  setenv("TELLURIVAN_LOG", "/tmp/other.log", 1);
+  EXPECT_EQ(platform::LogFilePath(), "/tmp/other.log");
+  unsetenv("TELLURIVAN_LOG");
+  setenv("HOME", savedHome.c_str(), 1);
+  if (oldState)
+    setenv("XDG_STATE_HOME", savedState.c_str(), 1);
+  else
+    unsetenv("XDG_STATE_HOME");
+  std::system(("rm -rf '" + home + "'").c_str());
 }
 
 std::vector<std::string> g_reports;

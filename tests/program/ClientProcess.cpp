@@ -52,7 +52,6 @@ bool ClientProcess::Start() {
   env.push_back("TELLURIVAN_DATA=" + data);
   env.push_back("XDG_CONFIG_HOME=" + home_ + "/config");
   env.push_back("XDG_STATE_HOME=" + home_ + "/state");
-  env.push_back("TELLURIVAN_DEBUG_OUTPUT=0");
   for (char** e = environ; *e; ++e) env.emplace_back(*e);
   std::vector<char*> envp;
   for (auto& e : env) envp.push_back(e.data());

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -87,6 +90,34 @@ TEST(Startup, SecondClientShowsTheFirstAndLeavesItsLogIntact) {
   EXPECT_EQ(std::count(lines.begin(), lines.end(), "다른 창에 텔루리반 미팅이 실행중입니다."), 0);
 }
 
+// The setting "log" names the log's file; a place that cannot be written is said once on standard
+// error and the client runs on without a log.
+TEST(Startup, TheLogSettingNamesTheFileAndAnUnwritablePlaceIsSaidOnce) {
+  {
+    const std::string file = ::testing::TempDir() + "elsewhere" + std::to_string(getpid()) + ".log";
+    ClientProcess named({"TELLURIVAN_LOG=" + file});
+    ASSERT_TRUE(named.Start());
+    ASSERT_TRUE(named.WaitProbe("screenmode", "18", 10000));
+    EXPECT_EQ(named.Command("quit"), "ok");
+    EXPECT_EQ(named.Wait(10000), 0);
+    std::ifstream in(file, std::ios::binary);
+    const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(log.find("new CMainGamemode\r\n"), std::string::npos);
+    EXPECT_TRUE(named.LogText().empty()) << "nothing in the state folder";
+    std::remove(file.c_str());
+  }
+  ClientProcess client({"TELLURIVAN_LOG=/proc/no/such/TV.log"});
+  client.CaptureStderr();
+  ASSERT_TRUE(client.Start());
+  ASSERT_TRUE(client.WaitProbe("screenmode", "18", 10000));
+  EXPECT_EQ(client.Command("quit"), "ok");
+  EXPECT_EQ(client.Wait(10000), 0);
+  const std::string err = client.StderrText();
+  const std::string line = "tellurivan: cannot write the log /proc/no/such/TV.log";
+  EXPECT_NE(err.find(line), std::string::npos) << err;
+  EXPECT_EQ(err.find(line), err.rfind(line));
+}
+
 // A port setting that cannot be used ends the client at once, saying which; an unusable other
 // number is reported and replaced.
 TEST(Startup, UnusablePortSettingsEndTheClientAndOtherNumbersAreReplaced) {
@@ -114,6 +145,7 @@ TEST(Startup, UnusablePortSettingsEndTheClientAndOtherNumbersAreReplaced) {
   EXPECT_EQ(client.Wait(10000), 0);
   const std::string line = "setting time-scale = \"fast\" is not a number from 0.001 to 1000; using 1";
   const std::string err = client.StderrText();
+  EXPECT_EQ(err.find("new CMainGamemode"), std::string::npos) << "the log is not echoed unless asked for";
   EXPECT_EQ(err.find(line), err.rfind(line)) << "said once";
   EXPECT_NE(err.find(line), std::string::npos) << err;
   EXPECT_NE(client.LogText().find(line + "\r\n"), std::string::npos);
