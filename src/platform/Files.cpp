@@ -110,6 +110,11 @@ std::FILE* OpenDataFile(const char* gamePath, const char* mode) {
 
 bool DataFileExists(const char* gamePath) { return Exists(ResolveDataPath(gamePath)); }
 
+void MakeFolders(const std::string& dir) {
+  for (std::size_t i = 1; i <= dir.size(); ++i)
+    if (i == dir.size() || dir[i] == '/') mkdir(dir.substr(0, i).c_str(), 0700);
+}
+
 std::string LogFilePath() {
   const std::string set = Setting("log");
   if (!set.empty()) return set;
@@ -122,9 +127,8 @@ std::string LogFilePath() {
     dir = ".";
   }
   dir += "/tellurivan";
-  // Each missing level in turn; one that cannot be made shows when the log is opened.
-  for (std::size_t i = 1; i <= dir.size(); ++i)
-    if (i == dir.size() || dir[i] == '/') mkdir(dir.substr(0, i).c_str(), 0700);
+  // A folder that cannot be made shows when the log is opened.
+  MakeFolders(dir);
   return dir + "/TV.log";
 }
 

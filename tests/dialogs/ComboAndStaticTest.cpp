@@ -74,7 +74,7 @@ TEST_F(DialogTest, DropDownListTakesTheKeysOfADropDownList) {
   using Notes = std::vector<std::pair<int, int>>;
   struct Row {
     const char* name;
-    std::vector<int> keys;  // VK_MENU held down around the next key when followed by it
+    std::vector<int> keys;  // VK_MENU: held down around the key after it
     int cursel;
     bool dropped;
     Notes notes;
@@ -96,23 +96,13 @@ TEST_F(DialogTest, DropDownListTakesTheKeysOfADropDownList) {
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);
     g_notes.clear();
-    for (std::size_t i = 0; i < r.keys.size(); ++i) {
-      const int vk = r.keys[i];
-      if (vk == VK_MENU) {
-        platform::InjectKey(VK_MENU, true);
-        platform::InjectKey(r.keys[++i], true);
-        platform::InjectKey(r.keys[i], false);
-        platform::InjectKey(VK_MENU, false);
-      } else {
-        platform::InjectKey(vk, true);
-        platform::InjectKey(vk, false);
-      }
-    }
-    MSG m;
-    while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {
-      if (IsDialogMessage(dlg, &m)) continue;
-      TranslateMessage(&m);
-      DispatchMessage(&m);
+    if (r.keys[0] == VK_MENU) {
+      platform::InjectKey(VK_MENU, true);
+      TypeKeys(dlg, {r.keys[1]});
+      platform::InjectKey(VK_MENU, false);
+      Drain();
+    } else {
+      TypeKeys(dlg, r.keys);
     }
     EXPECT_EQ(SendMessage(combo, CB_GETCURSEL, 0, 0), r.cursel);
     EXPECT_EQ(SendMessage(combo, CB_GETDROPPEDSTATE, 0, 0) != 0, r.dropped);

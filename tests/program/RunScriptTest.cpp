@@ -18,6 +18,14 @@ namespace {
 
 const std::string kScript = TELLURIVAN_SOURCE_DIR "/scripts/run.sh";
 
+sockaddr_in Loopback(int port) {
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_port = htons(static_cast<std::uint16_t>(port));
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  return addr;
+}
+
 std::string Env(int port) {
   return "RUN_SKIP_BUILD=1 RUN_BUILD_DIR='" TELLURIVAN_BINARY_DIR "' TELLURIVAN_SERVER_PORT=" + std::to_string(port);
 }
@@ -25,11 +33,8 @@ std::string Env(int port) {
 TEST(RunScript, ATakenPortIsReportedAndNothingStarts) {
   const int port = testports::NextPort();
   const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_port = htons(static_cast<std::uint16_t>(port));
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+  const sockaddr_in addr = Loopback(port);
+  ASSERT_EQ(bind(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr), 0);
   ASSERT_EQ(listen(fd, 4), 0);
   FILE* run = popen((Env(port) + " bash '" + kScript + "' 2>&1").c_str(), "r");
   ASSERT_NE(run, nullptr);
@@ -54,11 +59,8 @@ TEST(RunScript, AFreePortGetsTheServerAndThenTheClient) {
   EXPECT_EQ(client.Wait(10000), 0);
   // The server went with the script: the port is free again.
   const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_port = htons(static_cast<std::uint16_t>(port));
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  EXPECT_NE(connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+  const sockaddr_in addr = Loopback(port);
+  EXPECT_NE(connect(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr), 0);
   close(fd);
 }
 

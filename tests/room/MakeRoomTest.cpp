@@ -76,17 +76,8 @@ TEST_F(MakeRoom, APressWhileASessionExistsKeepsTheDialogUsable) {
 TEST_F(MakeRoom, TheRoomTypeIsChosenWithTheKeyboard) {
   const HWND types = GetDlgItem(dialog_, IDC_ROOM_TYPE);
   SetFocus(types);
-  auto keys = [&](std::initializer_list<int> vks) {
-    for (int vk : vks) {
-      platform::InjectKey(vk, true);
-      platform::InjectKey(vk, false);
-    }
-    MSG m;
-    while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {
-      if (IsDialogMessage(dialog_, &m)) continue;
-      TranslateMessage(&m);
-      DispatchMessage(&m);
-    }
+  auto keys = [&](std::vector<int> vks) {
+    TypeKeys(dialog_, vks);
     return SendMessage(types, CB_GETCURSEL, 0, 0);
   };
   EXPECT_EQ(keys({VK_DOWN, VK_DOWN}), 2);
