@@ -224,32 +224,32 @@ TEST_F(DressingRoom, AMissingOrDamagedClothesFileIsNoticedAndLeavesTheBasicEntri
       {"<Mshr#남자 윗옷#무료><Xbad#??#0>", "textfile\\clothesinfo.skr에 데이타가 아무것도 없다\r\n"},
   };
   for (const auto& row : rows) {
-  SCOPED_TRACE(row.notice);
-  std::remove(file.c_str());
-  if (row.text) WriteClothes(row.text);
-  static std::vector<std::string> boxes;
-  static bool empty = false, wearable = true;
-  static int length = 0;
-  Run([](int) {
-    Build(2, {});
-    CSA* d = g_pSelectAccessary;
-    empty = std::string(d->EntryName(CSA::KIND_TOP, 1)).empty() && !d->Overlay(CSA::KIND_TOP, 1);
-    wearable = d->IsWearable(CSA::KIND_SUIT, 1);
-    length = d->ListLength(CSA::KIND_TOP);
-    // Select on an empty entry puts nothing on.
-    d->m_iState = CSA::STATE_PAGE;
-    d->m_iCategory = CSA::CATEGORY_SUIT;
-    Click(550, 470);
-    d->RunCategoryPage();
-    wearable = wearable || d->m_bSuitChosen;
-    d->DeleteClothesResource();
-    boxes = Boxes();
-    return false;
-  });
-  EXPECT_TRUE(empty);
-  EXPECT_FALSE(wearable);
-  EXPECT_EQ(length, 10);
-  EXPECT_EQ(boxes, std::vector<std::string>{row.notice});
+    SCOPED_TRACE(row.notice);
+    std::remove(file.c_str());
+    if (row.text) WriteClothes(row.text);
+    static std::vector<std::string> boxes;
+    static bool empty = false, wearable = true;
+    static int length = 0;
+    Run([](int) {
+      Build(2, {});
+      CSA* d = g_pSelectAccessary;
+      empty = std::string(d->EntryName(CSA::KIND_TOP, 1)).empty() && !d->Overlay(CSA::KIND_TOP, 1);
+      wearable = d->IsWearable(CSA::KIND_SUIT, 1);
+      length = d->ListLength(CSA::KIND_TOP);
+      // Select on an empty entry puts nothing on.
+      d->m_iState = CSA::STATE_PAGE;
+      d->m_iCategory = CSA::CATEGORY_SUIT;
+      Click(550, 470);
+      d->RunCategoryPage();
+      wearable = wearable || d->m_bSuitChosen;
+      d->DeleteClothesResource();
+      boxes = Boxes();
+      return false;
+    });
+    EXPECT_TRUE(empty);
+    EXPECT_FALSE(wearable);
+    EXPECT_EQ(length, 10);
+    EXPECT_EQ(boxes, std::vector<std::string>{row.notice});
   }
 }
 
