@@ -1,7 +1,6 @@
 #include "engine/CDMusic.h"
 
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <vector>
 

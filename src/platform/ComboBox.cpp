@@ -48,13 +48,10 @@ void CloseUp(HWND hwnd, Combo& c) {
     SendMessage(parent, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(hwnd), CBN_CLOSEUP), reinterpret_cast<LPARAM>(hwnd));
 }
 
-void Toggle(HWND hwnd, Combo& c);
-
-// A choice made with the keyboard, open list or not.
-void KeySelect(HWND hwnd, Combo& c, int vk) {
+// A choice made with the keyboard, open list or not; false for a key that chooses nothing.
+bool KeySelect(HWND hwnd, Combo& c, int vk) {
   const int count = static_cast<int>(SendMessage(c.list, LB_GETCOUNT, 0, 0));
   const int cur = static_cast<int>(SendMessage(c.list, LB_GETCURSEL, 0, 0));
-  if (count <= 0) return;
   int next = cur;
   switch (vk) {
     case VK_UP:
@@ -63,13 +60,14 @@ void KeySelect(HWND hwnd, Combo& c, int vk) {
     case VK_RIGHT: next = cur < 0 ? 0 : std::min(count - 1, cur + 1); break;
     case VK_HOME: next = 0; break;
     case VK_END: next = count - 1; break;
-    default: return;
+    default: return false;
   }
-  if (next == cur) return;
+  if (count <= 0 || next == cur) return true;
   SendMessage(c.list, LB_SETCURSEL, static_cast<WPARAM>(next), 0);
   InvalidateRect(hwnd, nullptr, FALSE);
   if (HWND parent = GetParent(hwnd))
     SendMessage(parent, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(hwnd), CBN_SELCHANGE), reinterpret_cast<LPARAM>(hwnd));
+  return true;
 }
 
 void Drop(HWND hwnd, Combo& c) {
@@ -146,8 +144,8 @@ LRESULT ComboProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         Toggle(hwnd, c);
       } else if (vk == VK_RETURN || vk == VK_ESCAPE) {
         CloseUp(hwnd, c);
-      } else {
-        KeySelect(hwnd, c, vk);
+      } else if (!KeySelect(hwnd, c, vk)) {
+        return DefWindowProc(hwnd, msg, wParam, lParam);
       }
       return 0;
     }
