@@ -27,7 +27,8 @@ fi
 out=$(mktemp)
 "$build/tools/gameserver" --port "$port" >"$out" 2>&1 &
 server_pid=$!
-trap 'kill "$server_pid" 2>/dev/null || true; rm -f "$out"' EXIT
+# The server ends before the script does.
+trap 'kill "$server_pid" 2>/dev/null || true; wait "$server_pid" 2>/dev/null || true; rm -f "$out"' EXIT
 for _ in $(seq 100); do
   grep -q '^listening' "$out" && break
   if ! kill -0 "$server_pid" 2>/dev/null; then
