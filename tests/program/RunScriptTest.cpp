@@ -33,6 +33,9 @@ std::string Env(int port) {
 TEST(RunScript, ATakenPortIsReportedAndNothingStarts) {
   const int port = testports::NextPort();
   const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  // An earlier user of the port may have left connections waiting out their close there.
+  const int on = 1;
+  setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
   const sockaddr_in addr = Loopback(port);
   ASSERT_EQ(bind(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr), 0);
   ASSERT_EQ(listen(fd, 4), 0);
