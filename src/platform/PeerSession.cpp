@@ -737,6 +737,9 @@ bool PeerSession::Initialize() {
   if (!s.host) return false;
   s.wakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
   s.running = true;
+  // The clock reads its setting once, here on the calling thread: read first on the network
+  // thread, the environment could be changing under it.
+  (void)TimeScale();
   Impl* impl = m_impl.get();
   s.thread = std::thread([impl] { impl->Run(); });
   return true;
