@@ -7,6 +7,7 @@
 #include "core/Globals.h"
 #include "engine/CBitmap.h"
 #include "engine/CDirectDraw4.h"
+#include "engine/NoticeBox.h"
 #include "net/CDirectPlay4.h"
 #include "platform/Text.h"
 
@@ -178,7 +179,7 @@ DPID CPlayer_info::GetOppositeDPID(int sex, int number) {
   if (sex == 1) slot = number + 3;
   else if (sex == 2) slot = number - 1;
   if (slot < 0 || slot > 7) {
-    g_Log.Write("%s", "채팅 알고리즘중 성별 번호로 ID를 리턴하는 과정에서 배열번호가 아닌값이 도출되었습니다");
+    NoticeBox("%s", "채팅 알고리즘중 성별 번호로 ID를 리턴하는 과정에서 배열번호가 아닌값이 도출되었습니다");
     return kNobody;
   }
   return dpipPlayer[slot];
