@@ -4,6 +4,8 @@
 // body drawn under it.
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <tuple>
 
 #include "common/FaceFigure.h"
 
@@ -53,7 +55,7 @@ const Body kWoman = {
     {{122, 10.5}, {127, 28}, {132, 36}, {140, 38}, {168, 31}, {184, 32}, {222, 25}, {256, 37}, {276, 37}},
     222, 276,
     {{60, 140}, {53, 206}, {49.5, 270}, 16, 13, 11},
-    {{80.5, 266}, {82.5, 340}, {84.5, 404}, 33, 24, 16},
+    {{78.5, 266}, {81.5, 340}, {84.5, 404}, 34, 24, 16},
     {49, 280}, 6.5, 9,
     {84, 413}, 9, 6,
 };
@@ -779,7 +781,7 @@ void DrawFaceAt(const Pen& p, const Body& b, int sex, int face, int turn, int mo
   DrawHeadFront(head, sex, face, turn, mood, kHeadHeight);
 }
 
-void DrawBodyFigure(Canvas& canvas, double x, double y, double w, double h, const FigureArgs& a) {
+std::string DrawBodyFigure(Canvas& canvas, double x, double y, double w, double h, const FigureArgs& a) {
   const int sex = a["sex"], face = a["face"];
   const Body& b = BodyOf(sex);
   const Pen p = AvatarPen(canvas, x, y, w, h);
@@ -790,9 +792,10 @@ void DrawBodyFigure(Canvas& canvas, double x, double y, double w, double h, cons
   } else if (face) {
     DrawFaceAt(p, b, sex, face, kFront, kNeutral);
   }
+  return "";
 }
 
-void DrawAvatarFigure(Canvas& canvas, double x, double y, double w, double h, const FigureArgs& a) {
+std::string DrawAvatarFigure(Canvas& canvas, double x, double y, double w, double h, const FigureArgs& a) {
   const int sex = a["sex"], face = a["face"];
   const Body& b = BodyOf(sex);
   const Pen p = AvatarPen(canvas, x, y, w, h);
@@ -806,29 +809,55 @@ void DrawAvatarFigure(Canvas& canvas, double x, double y, double w, double h, co
     if (a["bottom"]) DrawGarment(p, sex, kBottom, a["bottom"]);
     if (a["top"]) DrawGarment(p, sex, kTop, a["top"]);
   }
+  return "";
 }
 
-void DrawWornFigure(Canvas& canvas, double x, double y, double w, double h, const FigureArgs& a) {
+std::string DrawWornFigure(Canvas& canvas, double x, double y, double w, double h, const FigureArgs& a) {
   DrawGarment(AvatarPen(canvas, x, y, w, h), a["sex"], a["kind"], a["n"]);
+  return "";
 }
 
-void DrawGarmentFigure(Canvas& canvas, double x, double y, double w, double h, const FigureArgs& a) {
-  // The garment's extent as worn by an avatar of its own size, then the garment fitted to the box.
+// The rectangle a garment covers on an avatar of its own size (200 by 440 pixels).
+struct Extent {
+  int x0, y0, x1, y1;
+};
+
+Extent GarmentExtent(int sex, int kind, int n) {
+  static std::map<std::tuple<int, int, int>, Extent> known;
+  const auto key = std::make_tuple(sex, kind, n);
+  if (const auto it = known.find(key); it != known.end()) return it->second;
   std::vector<std::uint8_t> scratch(static_cast<std::size_t>(kAvatarWidth) * kAvatarHeight * 3, 0);
   Canvas trial(static_cast<int>(kAvatarWidth), static_cast<int>(kAvatarHeight), scratch);
-  for (int py = 0; py < trial.Height(); ++py)
-    for (int px = 0; px < trial.Width(); ++px) trial.Put(px, py, kBlueKey);
-  DrawGarment(Pen(trial, 0, 0, 1, 1), a["sex"], a["kind"], a["n"]);
-  int x0 = trial.Width(), y0 = trial.Height(), x1 = 0, y1 = 0;
+  // Pure blue stands for "not painted": no figure paints it.
+  for (std::size_t i = 2; i < scratch.size(); i += 3) scratch[i] = 255;
+  DrawGarment(Pen(trial, 0, 0, 1, 1), sex, kind, n);
+  Extent e = {trial.Width(), trial.Height(), 0, 0};
   for (int py = 0; py < trial.Height(); ++py)
     for (int px = 0; px < trial.Width(); ++px)
       if (!(trial.Get(px, py) == kBlueKey)) {
-        x0 = std::min(x0, px), y0 = std::min(y0, py);
-        x1 = std::max(x1, px + 1), y1 = std::max(y1, py + 1);
+        e.x0 = std::min(e.x0, px), e.y0 = std::min(e.y0, py);
+        e.x1 = std::max(e.x1, px + 1), e.y1 = std::max(e.y1, py + 1);
       }
-  if (x1 <= x0) return;
-  const Pen fit = Pen::Fit(canvas, x, y, w, h, x1 - x0, y1 - y0);
-  DrawGarment(fit.Moved(-x0, -y0), a["sex"], a["kind"], a["n"]);
+  return known[key] = e;
+}
+
+std::string DrawGarmentFigure(Canvas& canvas, double x, double y, double w, double h, const FigureArgs& a) {
+  // The garment's extent as worn by an avatar of its own size, then the garment fitted to the box.
+  const auto [x0, y0, x1, y1] = GarmentExtent(a["sex"], a["kind"], a["n"]);
+  if (x1 <= x0) return "";
+  const Pen fit = Pen::Fit(canvas, x, y, w, h, x1 - x0, y1 - y0).Moved(-x0, -y0);
+  // Laid out alone, a top or a suit shows its inside at the neck rather than a hole.
+  const int kind = a["kind"];
+  if (kind == kTop || kind == kSuit) {
+    const Body& b = BodyOf(a["sex"]);
+    const Garment& g = *FindGarment(a["sex"], kind, a["n"]);
+    Shape inside = fit.NewShape().Add(fit.Poly(Torso(b, b.neckBase - 3, b.neckBase + 80, -4)));
+    inside.Keep(fit.NewShape().Add(fit.Rect(b.cu - b.neckHalf - 8, b.neckBase - 14, 2 * b.neckHalf + 16, 100)));
+    inside.Add(fit.Ellipse(b.cu, b.neckBase - 4, b.neckHalf + 4, 12));
+    fit.Fill(inside, Darker(g.main, 0.35));
+  }
+  DrawGarment(fit, a["sex"], kind, a["n"]);
+  return "";
 }
 
 std::string CheckGarment(const FigureArgs& a) {

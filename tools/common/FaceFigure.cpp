@@ -440,13 +440,14 @@ const std::vector<FigureParam> kHeadParams = {
     {"mood", MoodWords(), 0, 0, kNeutral},
 };
 
-void DrawFaceFigure(Canvas& canvas, double x, double y, double w, double h, const FigureArgs& a) {
+std::string DrawFaceFigure(Canvas& canvas, double x, double y, double w, double h, const FigureArgs& a) {
   DrawHead(canvas, x, y, w, h, a["sex"], a["face"], a["turn"], a["mood"]);
+  return "";
 }
 
 // A bust's design box is 140 by 190 units: the head (1.16 times its own size) at the top, the
 // shoulders down to the bottom.
-void DrawBustFigure(Canvas& canvas, double x, double y, double w, double h, const FigureArgs& a) {
+std::string DrawBustFigure(Canvas& canvas, double x, double y, double w, double h, const FigureArgs& a) {
   const Pen p = Pen::Fit(canvas, x, y, w, h, 140, 190);
   const int sex = a["sex"], face = a["face"], turn = a["turn"];
   const FaceStyle& s = FaceStyleOf(sex, face);
@@ -468,16 +469,18 @@ void DrawBustFigure(Canvas& canvas, double x, double y, double w, double h, cons
   p.Paint(p.NewShape().Add(p.Poly(outline)), clothes, Darker(clothes, 0.4));
   p.Stroke(CurvePoints({70 - neck - 2, 138}, {70, 159}, {70 + neck + 2, 138}, 10), 3, Darker(clothes, 0.25));
   DrawHeadFront(head, sex, face, turn, a["mood"], kHairEnd);
+  return "";
 }
 
-void DrawFaceNameFigure(Canvas& canvas, double x, double y, double w, double h, const FigureArgs& a) {
+std::string DrawFaceNameFigure(Canvas& canvas, double x, double y, double w, double h, const FigureArgs& a) {
   const int sex = a["sex"];
   char text[64];
   std::snprintf(text, sizeof text, "%s %d %s", sex == 2 ? "여자" : "남자", a["face"], FaceStyleOf(sex, a["face"]).name);
   std::string error;
-  // The plate's size is the recipe's: a name that does not fit is left out rather than cut.
-  DrawText(canvas, static_cast<int>(x), static_cast<int>(y), static_cast<int>(x + w), static_cast<int>(y + h), text,
-           a["size"], false, Safe(a.ColourOr("color", kWhite)), error);
+  if (!DrawText(canvas, static_cast<int>(x), static_cast<int>(y), static_cast<int>(x + w), static_cast<int>(y + h), text,
+                a["size"], false, Safe(a.ColourOr("color", kWhite)), error))
+    return error;
+  return "";
 }
 
 }  // namespace

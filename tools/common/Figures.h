@@ -119,7 +119,8 @@ class FigureArgs {
 struct Figure {
   const char* name;
   std::vector<FigureParam> params;
-  void (*draw)(Canvas& canvas, double x, double y, double w, double h, const FigureArgs& args);
+  // Draws the figure in the box; a message when it cannot (a name plate too small), or "".
+  std::string (*draw)(Canvas& canvas, double x, double y, double w, double h, const FigureArgs& args);
   // Checks that go beyond each value's range (an unknown garment number): a message, or "".
   std::string (*check)(const FigureArgs& args) = nullptr;
 };

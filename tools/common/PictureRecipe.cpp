@@ -411,8 +411,7 @@ bool ParsePictureRecipes(std::string_view text, const std::string& sourceName, s
 bool RenderPicture(const PictureRecipe& r, std::vector<std::uint8_t>& rgb, std::string& error) {
   rgb.assign(static_cast<std::size_t>(r.width) * r.height * 3, 0);
   Canvas canvas(r.width, r.height, rgb);
-  for (int y = 0; y < r.height; ++y)
-    for (int x = 0; x < r.width; ++x) canvas.Put(x, y, r.background);
+  for (std::size_t i = 0; i < rgb.size(); i += 3) rgb[i] = r.background.r, rgb[i + 1] = r.background.g, rgb[i + 2] = r.background.b;
 
   for (int i = 0; i < static_cast<int>(r.cells.size()); ++i) {
     const CellStyle& s = r.cells[static_cast<std::size_t>(i)];
@@ -476,7 +475,13 @@ bool RenderPicture(const PictureRecipe& r, std::vector<std::uint8_t>& rgb, std::
           return false;
         }
         continue;
-      case DrawOp::kFigure: op.figure->draw(canvas, v[0], v[1], v[2], v[3], op.args); continue;
+      case DrawOp::kFigure:
+        error = op.figure->draw(canvas, v[0], v[1], v[2], v[3], op.args);
+        if (!error.empty()) {
+          error = source + ":" + std::to_string(op.line) + ": " + op.figure->name + " " + error + " " + r.output;
+          return false;
+        }
+        continue;
     }
     if (op.hasFill) Fill(canvas, shape, op.fill);
     if (op.hasBorder) Fill(canvas, shape.Edge(true), op.border);
