@@ -20,6 +20,21 @@ int Corners(double rx, double ry) {
 
 }  // namespace
 
+bool ParseHexColour(std::string_view text, Rgb& out) {
+  if (text.size() != 7 || text[0] != '#') return false;
+  unsigned v = 0;
+  for (const char c : text.substr(1)) {
+    int d;
+    if (c >= '0' && c <= '9') d = c - '0';
+    else if (c >= 'a' && c <= 'f') d = c - 'a' + 10;
+    else if (c >= 'A' && c <= 'F') d = c - 'A' + 10;
+    else return false;
+    v = v * 16 + static_cast<unsigned>(d);
+  }
+  out = {static_cast<std::uint8_t>(v >> 16), static_cast<std::uint8_t>(v >> 8), static_cast<std::uint8_t>(v)};
+  return true;
+}
+
 void Shape::Reserve(int x0, int y0, int x1, int y1) {
   x0 = std::max(x0, 0), y0 = std::max(y0, 0), x1 = std::min(x1, m_width), y1 = std::min(y1, m_height);
   if (x1 <= x0 || y1 <= y0) return;
@@ -30,7 +45,8 @@ void Shape::Reserve(int x0, int y0, int x1, int y1) {
   std::vector<std::uint8_t> bits(static_cast<std::size_t>(x1 - x0) * static_cast<std::size_t>(y1 - y0), 0);
   for (int y = m_y0; y < m_y1; ++y)
     std::copy_n(&m_bits[Index(m_x0, y)], m_x1 - m_x0,
-                &bits[static_cast<std::size_t>(y - y0) * static_cast<std::size_t>(x1 - x0) + static_cast<std::size_t>(m_x0 - x0)]);
+                &bits[static_cast<std::size_t>(y - y0) * static_cast<std::size_t>(x1 - x0) +
+                      static_cast<std::size_t>(m_x0 - x0)]);
   m_bits = std::move(bits);
   m_x0 = x0, m_y0 = y0, m_x1 = x1, m_y1 = y1;
 }
@@ -159,7 +175,8 @@ std::vector<Pt> SuperEllipsePoints(double cx, double cy, double rx, double ry, d
     const double a = 2 * kPi * i / corners;
     const double c = std::cos(a), s = std::sin(a);
     const double e = 2 / n;
-    pts.push_back({cx + rx * std::copysign(std::pow(std::abs(c), e), c), cy + ry * std::copysign(std::pow(std::abs(s), e), s)});
+    pts.push_back(
+        {cx + rx * std::copysign(std::pow(std::abs(c), e), c), cy + ry * std::copysign(std::pow(std::abs(s), e), s)});
   }
   return pts;
 }
@@ -223,7 +240,8 @@ bool DrawText(Canvas& canvas, int x0, int y0, int x1, int y1, std::string_view t
   auto& font = fonts[{fixedPitch, size}];
   if (!font) {
     font = std::make_unique<platform::GlyphRaster>();
-    const char* path = fixedPitch ? platform::GlyphRaster::DefaultFixedFontPath() : platform::GlyphRaster::DefaultFontPath();
+    const char* path =
+        fixedPitch ? platform::GlyphRaster::DefaultFixedFontPath() : platform::GlyphRaster::DefaultFontPath();
     if (!font->Open(path, size)) {
       font.reset();
       error = std::string("cannot open font ") + path;
