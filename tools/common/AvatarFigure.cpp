@@ -13,6 +13,7 @@ namespace tools {
 namespace {
 
 constexpr double kAvatarWidth = 200, kAvatarHeight = 440;
+constexpr double kPi = 3.14159265358979323846;
 constexpr Rgb kWhite{255, 255, 255}, kBodySkin{236, 196, 160}, kShadow{70, 70, 85};
 
 enum Kind { kTop, kBottom, kSuit, kShoes, kKindCount };
@@ -359,7 +360,7 @@ void PaintCloth(const Pen& p, const Shape& s, const Garment& g) {
         const double u = col * 16 + (row % 2) * 8, v = 60 + row * 14;
         Shape flower = p.NewShape();
         for (int k = 0; k < 5; ++k) {
-          const double a = k * 2 * 3.14159265358979 / 5;
+          const double a = k * 2 * kPi / 5;
           flower.Add(p.Ellipse(u + 3 * std::cos(a), v + 3 * std::sin(a), 2.2, 2.2));
         }
         flower.Keep(s);
@@ -376,7 +377,7 @@ void PaintCloth(const Pen& p, const Shape& s, const Garment& g) {
         p.Stroke(twist, {{u + 3, v + 6}, {u - 3, v + 12}}, 1.6);
         p.Fill(twist.Keep(s), g.second);
       }
-  p.Paint(s.Edge(), LineOf(g.main), LineOf(g.main));
+  p.Fill(s.Edge(), LineOf(g.main));
 }
 
 // A line drawn on the garment only.
