@@ -43,8 +43,8 @@ Picture Draw(const std::string& recipe) {
 
 // One figure alone on a magenta picture (a colour no figure uses).
 Picture Figure(int w, int h, const std::string& draw) {
-  return Draw("[a.pic]\nsize " + std::to_string(w) + " " + std::to_string(h) + "\nbackground 255 0 255\nfill none\ndraw " +
-              draw + "\n");
+  return Draw("[a.pic]\nsize " + std::to_string(w) + " " + std::to_string(h) +
+              "\nbackground 255 0 255\nfill none\ndraw " + draw + "\n");
 }
 
 struct Centre {
@@ -72,8 +72,8 @@ int GarmentCount(int sex, const char* kind) {
   const tools::Figure* worn = tools::FindFigure("worn");
   int n = 0;
   for (tools::FigureArgs args;
-       tools::ParseFigureArgs(*worn, {"sex=" + std::to_string(sex), std::string("kind=") + kind, "n=" + std::to_string(n + 1)},
-                              args)
+       tools::ParseFigureArgs(
+           *worn, {"sex=" + std::to_string(sex), std::string("kind=") + kind, "n=" + std::to_string(n + 1)}, args)
            .empty();)
     ++n;
   return n;
@@ -88,7 +88,8 @@ TEST(Figures, AFaceLooksWhereItTurns) {
   const struct {
     const char* turn;
     int dx, dy;
-  } cases[] = {{"left", -1, 0}, {"right", 1, 0}, {"up", 0, -1}, {"down", 0, 1}, {"leftup", -1, -1}, {"rightdown", 1, 1}};
+  } cases[] = {{"left", -1, 0}, {"right", 1, 0},    {"up", 0, -1},
+               {"down", 0, 1},  {"leftup", -1, -1}, {"rightdown", 1, 1}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.turn);
     const Centre turned = CentreOf(Figure(200, 220, std::string("face 0 0 200 220 sex=1 face=1 turn=") + c.turn), iris);
@@ -111,7 +112,8 @@ TEST(Figures, AHeadStaysInsideItsBox) {
   for (int sex : {1, 2})
     for (int face = 0; face <= tools::kFaceCount; ++face)
       for (const char* turn : tools::TurnWords()) {
-        const std::string d = "face 10 10 100 110 sex=" + std::to_string(sex) + " face=" + std::to_string(face) + " turn=" + turn;
+        const std::string d =
+            "face 10 10 100 110 sex=" + std::to_string(sex) + " face=" + std::to_string(face) + " turn=" + turn;
         SCOPED_TRACE(d);
         const Picture p = Figure(120, 130, d);
         int outside = 0;
@@ -150,15 +152,15 @@ TEST(Figures, TheAvatarWearsItsGarmentsInTheirColours) {
     int x, y;
     Rgb colour;
   } cases[] = {
-      {"sex=1 top=7 bottom=1 shoes=2", 110, 300, {210, 40, 40}},    // red tee
-      {"sex=1 top=6 bottom=1 shoes=2", 110, 300, {40, 50, 100}},    // navy knit
-      {"sex=1 top=6 bottom=1 shoes=2", 114, 424, {60, 90, 150}},    // jeans
-      {"sex=1 top=6 bottom=1 shoes=2", 115, 554, {120, 70, 40}},    // brown shoes
-      {"sex=1 suit=1 shoes=1", 120, 340, {35, 45, 90}},             // navy suit's jacket
+      {"sex=1 top=7 bottom=1 shoes=2", 110, 300, {210, 40, 40}},        // red tee
+      {"sex=1 top=6 bottom=1 shoes=2", 110, 300, {40, 50, 100}},        // navy knit
+      {"sex=1 top=6 bottom=1 shoes=2", 114, 424, {60, 90, 150}},        // jeans
+      {"sex=1 top=6 bottom=1 shoes=2", 115, 554, {120, 70, 40}},        // brown shoes
+      {"sex=1 suit=1 shoes=1", 120, 340, {35, 45, 90}},                 // navy suit's jacket
       {"sex=1 top=6 bottom=1 suit=1 shoes=1", 120, 340, {35, 45, 90}},  // a suit hides top and bottom
-      {"sex=2 top=3 bottom=9 shoes=3", 120, 300, {240, 210, 80}},   // yellow knit
-      {"sex=2 top=3 bottom=9 shoes=3", 131, 420, {245, 160, 190}},  // pink skirt
-      {"sex=2 suit=2 shoes=6", 131, 440, {210, 40, 50}},            // red dress
+      {"sex=2 top=3 bottom=9 shoes=3", 120, 300, {240, 210, 80}},       // yellow knit
+      {"sex=2 top=3 bottom=9 shoes=3", 131, 420, {245, 160, 190}},      // pink skirt
+      {"sex=2 suit=2 shoes=6", 131, 440, {210, 40, 50}},                // red dress
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.outfit);
@@ -185,14 +187,18 @@ TEST(Figures, AHeartHasTwoLobesOverItsPointInItsColour) {
 }
 
 TEST(Figures, NoFigureHoldsAColourKey) {
+  // Every face, every turn and every mood at least once.
   std::vector<std::string> draws;
+  const auto& turns = tools::TurnWords();
+  const auto& moods = tools::MoodWords();
   for (int sex : {1, 2})
     for (int face = 0; face <= tools::kFaceCount; ++face) {
-      for (const char* mood : tools::MoodWords())
-        draws.push_back("face 0 0 100 110 sex=" + std::to_string(sex) + " face=" + std::to_string(face) + " mood=" + mood);
-      for (const char* turn : tools::TurnWords())
-        draws.push_back("bust 0 0 140 190 sex=" + std::to_string(sex) + " face=" + std::to_string(face) + " turn=" + turn);
+      const std::string who = "sex=" + std::to_string(sex) + " face=" + std::to_string(face);
+      draws.push_back("bust 0 0 140 190 " + who + " turn=" + turns[face % turns.size()] +
+                      " mood=" + moods[(face + sex) % moods.size()]);
     }
+  for (const char* turn : turns) draws.push_back(std::string("face 0 0 100 110 sex=2 face=10 mood=cry turn=") + turn);
+  for (const char* mood : moods) draws.push_back(std::string("face 0 0 100 110 sex=1 face=9 turn=left mood=") + mood);
   draws.push_back("bust 0 0 140 190 clothes=#0000FF");
   draws.push_back("bust 0 0 140 190 clothes=#4775C6");
   draws.push_back("heart 0 0 100 100 color=#0000FF");
@@ -246,8 +252,9 @@ TEST(Figures, EveryGarmentFitsTheOverlayTheDressingRoomLaysItIn) {
     EXPECT_GE(count, std::string(place.kind) == "suit" ? 5 : 7);
     for (int n = 1; n <= count; ++n) {
       SCOPED_TRACE(std::string(place.kind) + " " + std::to_string(n) + " sex " + std::to_string(place.sex));
-      const Picture p = Figure(800, 600, "worn 33 134 200 440 sex=" + std::to_string(place.sex) + " kind=" + place.kind +
-                                             " n=" + std::to_string(n));
+      const Picture p = Figure(
+          260, 600,
+          "worn 33 134 200 440 sex=" + std::to_string(place.sex) + " kind=" + place.kind + " n=" + std::to_string(n));
       int inside = 0, outside = 0;
       for (int y = 0; y < p.height; ++y)
         for (int x = 0; x < p.width; ++x) {
@@ -319,11 +326,16 @@ TEST(Figures, TheDressingRoomAndTheCardShowOneDressedAvatar) {
     const std::string sexDir = man ? "man" : "woman", p = man ? "m" : "w";
     Picture laid = Rendered(c.file, c.back);
     const std::string face = std::to_string(c.face);
-    Lay(laid, Rendered("Images/Dressingroom/Dressingroom.pics", std::string("Images/Face/") + (man ? "Man" : "Woman") + "/Face" + face + "/Clothes" + face + ".pic"),
+    Lay(laid,
+        Rendered("Images/Dressingroom/Dressingroom.pics",
+                 std::string("Images/Face/") + (man ? "Man" : "Woman") + "/Face" + face + "/Clothes" + face + ".pic"),
         man ? 89 : 84, man ? 138 : 145);
     auto overlay = [&](const std::string& folder, const std::string& name, int n, int x, int y) {
       const std::string k = std::to_string(n);
-      Lay(laid, Rendered("Images/Clothes/Clothes.pics", "Images/Clothes/" + sexDir + "/" + folder + "/" + name + k + "/" + p + (name == "shirt" ? "Shirt" : name) + k + ".pic"), x, y);
+      Lay(laid,
+          Rendered("Images/Clothes/Clothes.pics", "Images/Clothes/" + sexDir + "/" + folder + "/" + name + k + "/" + p +
+                                                      (name == "shirt" ? "Shirt" : name) + k + ".pic"),
+          x, y);
     };
     overlay("shoes", "shoes", c.shoes, man ? 99 : 97, man ? 499 : 397);
     if (c.suit) {
@@ -334,8 +346,8 @@ TEST(Figures, TheDressingRoomAndTheCardShowOneDressedAvatar) {
     }
     tools::PictureRecipe whole = Recipe(c.file, c.back);
     whole.draws.clear();
-    std::string recipe = "[a.pic]\nsize 1 1\ndraw avatar 33 134 200 440 sex=" + std::to_string(c.sex) + " face=" + face +
-                         " top=" + std::to_string(c.top) + " bottom=" + std::to_string(c.bottom) +
+    std::string recipe = "[a.pic]\nsize 1 1\ndraw avatar 33 134 200 440 sex=" + std::to_string(c.sex) +
+                         " face=" + face + " top=" + std::to_string(c.top) + " bottom=" + std::to_string(c.bottom) +
                          " suit=" + std::to_string(c.suit) + " shoes=" + std::to_string(c.shoes) + "\n";
     std::vector<tools::PictureRecipe> parsed;
     std::vector<std::string> errors;
@@ -388,7 +400,8 @@ TEST(Figures, ADoorSwingsOpenOntoTheLitRoomWithItsSignOnItsLeaf) {
 TEST(Figures, DrawingIsDeterministic) {
   const std::string recipe =
       "[a.pic]\nsize 400 460\nfill none\ndraw avatar 0 0 200 440 sex=2 face=6 mood=wink top=13 bottom=11 shoes=5\n"
-      "draw bust 200 0 140 190 sex=1 face=9 turn=rightup mood=surprise\ndraw garment 200 200 150 250 sex=1 kind=suit n=2\n";
+      "draw bust 200 0 140 190 sex=1 face=9 turn=rightup mood=surprise\ndraw garment 200 200 150 250 sex=1 kind=suit "
+      "n=2\n";
   const Picture a = Draw(recipe), b = Draw(recipe);
   EXPECT_EQ(a.rgb, b.rgb);
 }

@@ -8,8 +8,26 @@
 namespace tools {
 
 enum class HairCut {
-  kShort, kSpiky, kSweptFringe, kBuzz, kFlatTop, kShaggy, kMohawk, kLongSides, kUnderHat, kBowl,
-  kLongStraight, kBob, kSidePonytail, kPigtails, kBun, kLongWavy, kPixie, kMediumFringe, kLongBand, kLongUnderHat,
+  kShort,
+  kSpiky,
+  kSweptFringe,
+  kBuzz,
+  kFlatTop,
+  kShaggy,
+  kMohawk,
+  kLongSides,
+  kUnderHat,
+  kBowl,
+  kLongStraight,
+  kBob,
+  kSidePonytail,
+  kPigtails,
+  kBun,
+  kLongWavy,
+  kPixie,
+  kMediumFringe,
+  kLongBand,
+  kLongUnderHat,
 };
 enum class Headwear { kNone, kFedora, kRibbons, kHeadband, kSunHat };
 

@@ -1,4 +1,6 @@
 // A heart: the marks of the first impressions and the beat of a choice.
+#include <string>
+
 #include "common/Figures.h"
 
 namespace tools {
@@ -6,7 +8,7 @@ namespace {
 
 constexpr Rgb kHeartRed{220, 40, 90};
 
-void DrawHeartFigure(Canvas& canvas, double x, double y, double w, double h, const FigureArgs& a) {
+std::string DrawHeartFigure(Canvas& canvas, double x, double y, double w, double h, const FigureArgs& a) {
   const Pen p = Pen::Fit(canvas, x, y, w, h, 100, 100);
   const Rgb fill = a.ColourOr("color", kHeartRed);
   // Two lobes over a point, the sides of the point meeting the lobes where they are widest.
@@ -15,6 +17,7 @@ void DrawHeartFigure(Canvas& canvas, double x, double y, double w, double h, con
   p.Fill(heart, fill);
   // The shine on the left lobe.
   p.Ellipse(25, 22, 8, 6, Lighter(fill, 0.5));
+  return "";
 }
 
 }  // namespace
