@@ -365,7 +365,19 @@ class ShowProgram : public ::testing::Test {
   // couple-game choice follows.
   void ChatTime() {
     AllProbe("screenmode", "60", 30000);
-    Pause(4000);  // the MC's two lines and the window's opening, some 12 s of the game's clock
+    // The MC's two lines, then the window slides in; typing starts once it rests at (9,339), as a
+    // player waits for it.
+    const Picture window = Load("Images/NewEyeView/EyeViewChatingWindow.pic");
+    int wx = -1, wy = -1;
+    for (int y = 10; y < 250 && wx < 0; ++y)
+      for (int x = 2; x < 60 && wx < 0; ++x)
+        if (window.At(x, y) != PackRGB16(true, 0, 0, 255)) wx = x, wy = y;
+    ASSERT_GE(wx, 0);
+    OnAll([&](std::size_t, ClientProcess& c) -> std::string {
+      for (int waited = 0; waited < 30000; waited += 100, Pause(100))
+        if (ScreenPixel(c, 9 + wx, 339 + wy) == window.At(wx, wy)) return "";
+      return "the chat window did not open";
+    });
     ClientProcess& man1 = *clients[0];
     man1.Command("move 300 540");
     man1.Command("click 300 540");  // the line to all
