@@ -166,8 +166,10 @@ Rgb FigureArgs::ColourOr(std::string_view name, Rgb otherwise) const {
 void FigureArgs::Set(std::string_view name, int value) { m_values[static_cast<std::size_t>(Index(name))] = value; }
 
 const std::vector<Figure>& AllFigures() {
-  static const std::vector<Figure> figures = {FaceFigure(),  BustFigure(),    FaceNameFigure(), BodyFigure(),
-                                              AvatarFigure(), WornFigure(),    GarmentFigure(),  DoorFigure()};
+  static const std::vector<Figure> figures = {
+      FaceFigure(), BustFigure(),  FaceNameFigure(), BodyFigure(),      AvatarFigure(), WornFigure(),  GarmentFigure(),
+      DoorFigure(), McFigure(),    HeartFigure(),    SparkleFigure(),   NoiseFigure(),  ArrowheadFigure(), ClockFigure(),
+      MedalFigure()};
   return figures;
 }
 

@@ -138,5 +138,12 @@ Figure AvatarFigure();    // AvatarFigure.cpp: body, face and worn garments
 Figure WornFigure();      // AvatarFigure.cpp: one garment as worn by an avatar in the box
 Figure GarmentFigure();   // AvatarFigure.cpp: one garment alone, fitted to the box
 Figure DoorFigure();      // DoorFigure.cpp: a panelled door with a sign, shut or opening in three steps
+Figure McFigure();        // McFigure.cpp: the show's MC in his tuxedo with a microphone
+Figure HeartFigure();     // HeartFigure.cpp: a heart, or one of the stage barrier's eight pieces of it
+Figure SparkleFigure();   // SparkleFigure.cpp: a sparkle of pointed rays round a bright core
+Figure NoiseFigure();     // NoiseFigure.cpp: the snow of a television without a picture
+Figure ArrowheadFigure(); // ArrowheadFigure.cpp: an arrow's head pointing at any angle
+Figure ClockFigure();     // ClockFigure.cpp: the alarm clock with its hand and time left, still or ringing
+Figure MedalFigure();     // MedalFigure.cpp: the nine ranks from a bronze medal to a crown
 
 }  // namespace tools
