@@ -217,7 +217,8 @@ TEST(Figures, NoFigureHoldsAColourKey) {
   draws.push_back("sparkle 0 0 200 200 rays=8 color=#0000FF");
   draws.push_back("noise 0 0 200 440 seed=7 grain=1");
   draws.push_back("arrowhead 0 0 200 200 angle=-45 color=#4775C6 line=#0000FF");
-  for (const char* ring : {"still", "left", "shake", "right"}) draws.push_back(std::string("clock 0 0 200 200 color=#0000FF ring=") + ring);
+  for (const char* ring : {"still", "left", "right", "shakeleft", "shakeright"})
+    draws.push_back(std::string("clock 0 0 200 200 color=#0000FF ring=") + ring);
   for (int rank = 0; rank <= 8; ++rank)
     for (int sex : {1, 2}) draws.push_back("medal 0 0 200 200 rank=" + std::to_string(rank) + " sex=" + std::to_string(sex));
   for (int sex : {1, 2}) {
@@ -556,7 +557,9 @@ TEST(Figures, TheClocksHandShowsTheTimePassedAndItRocksWhenRinging) {
   const double still = CentreOf(up, bell).x;
   EXPECT_LT(CentreOf(Figure(220, 220, "clock 0 0 220 220 elapsed=100 ring=left"), bell).x, still - 4);
   EXPECT_GT(CentreOf(Figure(220, 220, "clock 0 0 220 220 elapsed=100 ring=right"), bell).x, still + 4);
-  EXPECT_NE(Figure(220, 220, "clock 0 0 220 220 ring=shake").rgb, Figure(220, 220, "clock 0 0 220 220").rgb);
+  EXPECT_NE(Figure(220, 220, "clock 0 0 220 220 ring=shakeleft").rgb, Figure(220, 220, "clock 0 0 220 220").rgb);
+  EXPECT_NE(Figure(220, 220, "clock 0 0 220 220 ring=shakeleft").rgb,
+            Figure(220, 220, "clock 0 0 220 220 ring=shakeright").rgb);
 }
 
 TEST(Figures, MedalsRiseFromBronzeToACrownTrimmedByTheMembersSex) {

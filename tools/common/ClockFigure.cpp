@@ -1,6 +1,6 @@
 // The stage's alarm clock: a round clock on two feet with two bells, its hand at the time that
 // has passed and the time left as a coloured wedge that turns from green to red; ringing, it
-// rocks from side to side with its hammer between the bells.
+// rocks to one side or shakes upright, its hammer striking one bell.
 #include <cmath>
 
 #include "common/Figures.h"
@@ -12,7 +12,7 @@ constexpr double kPi = 3.14159265358979323846;
 constexpr double kCu = 50, kCv = 56, kRim = 38, kDial = 31;  // design units
 constexpr Rgb kDialColour{255, 252, 240}, kInk{40, 35, 45}, kBell{240, 200, 60};
 
-enum Ring { kStill, kLeft, kShake, kRight };
+enum Ring { kStill, kLeft, kRight, kShakeLeft, kShakeRight };
 
 void DrawClockFigure(Canvas& canvas, double x, double y, double w, double h, const FigureArgs& a) {
   // A margin round the 100 by 100 clock for its ringing marks.
@@ -40,7 +40,7 @@ void DrawClockFigure(Canvas& canvas, double x, double y, double w, double h, con
     p.Stroke({at(kCu + side * 22, 86), at(kCu + side * 29, 97)}, 5, kInk);
     p.Paint(p.NewShape().Add(p.Poly(ring_of(kCu + side * 25, 20, 13, 11))), kBell, Darker(kBell, 0.45));
   }
-  const double swing = ring == kShake ? 9 : ring == kStill ? 0 : (ring == kLeft ? -9 : 9);
+  const double swing = ring == kStill ? 0 : ring == kLeft || ring == kShakeLeft ? -9 : 9;
   p.Stroke({at(kCu, 20), at(kCu + swing, 8)}, 2.6, kInk);
   p.Ellipse(at(kCu + swing, 8).x, at(kCu + swing, 8).y, 3.5, 3.5, kInk);
   // The body and the dial with its wedge of time left, its marks and its hand.
@@ -72,7 +72,7 @@ void DrawClockFigure(Canvas& canvas, double x, double y, double w, double h, con
 
 Figure ClockFigure() {
   return {"clock",
-          {{"elapsed", {}, 0, 100, 0}, {"ring", {"still", "left", "shake", "right"}, 0, 0, kStill},
+          {{"elapsed", {}, 0, 100, 0}, {"ring", {"still", "left", "right", "shakeleft", "shakeright"}, 0, 0, kStill},
            {"color", {}, 0, 0, 0xDC3232, true}},
           DrawClockFigure};
 }

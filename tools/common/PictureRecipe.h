@@ -77,9 +77,10 @@
 //   arrowhead angle=0|-180-180 color=#E6285A line=none|#RRGGBB
 //            An arrow's head in the middle of its box, pointing at the angle (degrees, 0 to
 //            the right, 90 down).
-//   clock    elapsed=0|0-100 ring=still|left|shake|right color=#DC3232
+//   clock    elapsed=0|0-100 ring=still|left|right|shakeleft|shakeright color=#DC3232
 //            The alarm clock: its hand at the part of the time passed (percent), the time left
-//            as a wedge from green to red; ringing, rocked left or right or shaking.
+//            as a wedge from green to red; ringing, rocked left or right or shaking upright, its
+//            hammer at the left or the right bell.
 //   medal    rank=0|0-8 sex=1|2
 //            Nine ranks: bronze, silver and gold medals, cups and crowns (the last with a
 //            laurel); from rank 3 trimmed blue for a man, pink for a woman.
