@@ -375,6 +375,33 @@ TEST(Figures, TheDressingRoomAndTheCardShowOneDressedAvatar) {
   }
 }
 
+TEST(Figures, TheVideoChatsWomanCoversTheManOnTheSameGround) {
+  // For a man the woman's body (WBasic.pic, opaque) is laid at (29,171) over the room, whose own
+  // partner is the man: the room then is the room with the woman standing in his place.
+  const char* file = "Images/BoundlessChat/BoundlessChat.pics";
+  Picture laid = Rendered(file, "Images/BoundlessChat/MBasic.pic");
+  const Picture woman = Rendered(file, "Images/BoundlessChat/WBasic.pic");
+  for (int y = 0; y < woman.height; ++y)
+    for (int x = 0; x < woman.width; ++x) {
+      const Rgb c = woman.At(x, y);
+      const std::size_t i = (static_cast<std::size_t>(171 + y) * laid.width + 29 + x) * 3;
+      laid.rgb[i] = c.r, laid.rgb[i + 1] = c.g, laid.rgb[i + 2] = c.b;
+    }
+  tools::PictureRecipe room = Recipe(file, "Images/BoundlessChat/MBasic.pic");
+  int bodies = 0;
+  for (tools::DrawOp& op : room.draws)
+    if (op.figure && std::string(op.figure->name) == "body") {
+      EXPECT_EQ(op.args["sex"], 1);
+      op.args.Set("sex", 2);
+      ++bodies;
+    }
+  ASSERT_EQ(bodies, 1);
+  Picture drawn;
+  std::string err;
+  ASSERT_TRUE(tools::RenderPicture(room, drawn.rgb, err)) << err;
+  EXPECT_EQ(laid.rgb, drawn.rgb);
+}
+
 TEST(Figures, ADoorSwingsOpenOntoTheLitRoomWithItsSignOnItsLeaf) {
   const Rgb leaf{200, 120, 96}, light{255, 240, 200}, sign{255, 255, 255};
   auto door = [](int open, const char* s) {
