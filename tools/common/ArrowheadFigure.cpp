@@ -15,7 +15,9 @@ void DrawArrowheadFigure(Canvas& canvas, double x, double y, double w, double h,
   const double angle = a["angle"] * kPi / 180, c = std::cos(angle), s = std::sin(angle);
   // Pointing right, then turned about the middle (angles grow clockwise, as the screen's y runs
   // down).
-  auto turned = [&](double u, double v) { return Pt{50 + (u - 50) * c - (v - 50) * s, 50 + (u - 50) * s + (v - 50) * c}; };
+  auto turned = [&](double u, double v) {
+    return Pt{50 + (u - 50) * c - (v - 50) * s, 50 + (u - 50) * s + (v - 50) * c};
+  };
   const Shape head = p.NewShape().Add(p.Poly({turned(92, 50), turned(22, 20), turned(46, 50), turned(22, 80)}));
   p.Paint(head, colour, a.ColourOr("line", Darker(colour, 0.45)));
 }

@@ -22,8 +22,10 @@ void DrawClockFigure(Canvas& canvas, double x, double y, double w, double h, con
   const double tilt = ring == kLeft ? -14 : ring == kRight ? 14 : 0;
   const double tc = std::cos(tilt * kPi / 180), ts = std::sin(tilt * kPi / 180);
   // Design points of the upright clock, rocked about its middle.
-  auto at = [&](double u, double v) { return Pt{kCu + (u - kCu) * tc - (v - kCv) * ts, kCv + (u - kCu) * ts + (v - kCv) * tc}; };
-  auto ring_of = [&](double u, double v, double ru, double rv) {
+  auto at = [&](double u, double v) {
+    return Pt{kCu + (u - kCu) * tc - (v - kCv) * ts, kCv + (u - kCu) * ts + (v - kCv) * tc};
+  };
+  auto rockedEllipse = [&](double u, double v, double ru, double rv) {
     std::vector<Pt> pts;
     for (const Pt& q : EllipsePoints(u, v, ru, rv)) pts.push_back(at(q.x, q.y));
     return pts;
@@ -38,7 +40,7 @@ void DrawClockFigure(Canvas& canvas, double x, double y, double w, double h, con
   // Feet, bells and the hammer behind the body.
   for (int side : {-1, 1}) {
     p.Stroke({at(kCu + side * 22, 86), at(kCu + side * 29, 97)}, 5, kInk);
-    p.Paint(p.NewShape().Add(p.Poly(ring_of(kCu + side * 25, 20, 13, 11))), kBell, Darker(kBell, 0.45));
+    p.Paint(p.NewShape().Add(p.Poly(rockedEllipse(kCu + side * 25, 20, 13, 11))), kBell, Darker(kBell, 0.45));
   }
   const double swing = ring == kStill ? 0 : ring == kLeft || ring == kShakeLeft ? -9 : 9;
   p.Stroke({at(kCu, 20), at(kCu + swing, 8)}, 2.6, kInk);

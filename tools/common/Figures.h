@@ -124,6 +124,9 @@ struct Figure {
   std::string (*check)(const FigureArgs& args) = nullptr;
 };
 
+// The outline of a heart filling the box (HeartFigure.cpp), for figures that carry one.
+std::vector<Pt> HeartPoints(double x, double y, double w, double h);
+
 const std::vector<Figure>& AllFigures();
 const Figure* FindFigure(std::string_view name);
 // Reads `key=value` words into `out` (defaults for the others); a message, or "".

@@ -12,20 +12,6 @@ constexpr double kPi = 3.14159265358979323846;
 constexpr double kW = 137, kH = 120;  // design units: the barrier's heart, one unit a pixel
 constexpr double kMid = 68;  // the men's half and the women's, on whole pixels
 
-// The classic heart curve, stretched over the design box.
-std::vector<Pt> Outline() {
-  constexpr int kSteps = 160;
-  constexpr double kTop = 11.923247, kBottom = -17;  // the curve's highest and lowest y
-  std::vector<Pt> pts;
-  for (int i = 0; i < kSteps; ++i) {
-    const double t = 2 * kPi * i / kSteps;
-    const double x = 16 * std::pow(std::sin(t), 3);
-    const double y = 13 * std::cos(t) - 5 * std::cos(2 * t) - 2 * std::cos(3 * t) - std::cos(4 * t);
-    pts.push_back({(x + 16) / 32 * kW, (kTop - y) / (kTop - kBottom) * kH});
-  }
-  return pts;
-}
-
 // The rectangles each piece is cut from (x0, y0, x1, y1), two for the pieces that step round a
 // lobe. Piece 1 is the left lobe's top, 2 its outer side, 3 the middle and 4 the point's half;
 // 5-8 the same on the right.
@@ -47,7 +33,7 @@ void DrawHeartFigure(Canvas& canvas, double x, double y, double w, double h, con
   const Pen pen = Pen::Stretch(canvas, x, y, w, h, kW, kH);
   const Rgb colour = a.ColourOr("color", {224, 64, 110});
   const Rgb line = a.ColourOr("line", Darker(colour, 0.4));
-  Shape heart = pen.NewShape().Add(pen.Poly(Outline()));
+  Shape heart = pen.NewShape().Add(pen.Poly(HeartPoints(0, 0, kW, kH)));
   const int piece = a["piece"];
   if (piece > 0) {
     Shape part = pen.NewShape();
@@ -65,6 +51,20 @@ void DrawHeartFigure(Canvas& canvas, double x, double y, double w, double h, con
 }
 
 }  // namespace
+
+std::vector<Pt> HeartPoints(double x, double y, double w, double h) {
+  // The classic heart curve, stretched over the box.
+  constexpr int kSteps = 160;
+  constexpr double kTop = 11.923247, kBottom = -17;  // the curve's highest and lowest y
+  std::vector<Pt> pts;
+  for (int i = 0; i < kSteps; ++i) {
+    const double t = 2 * kPi * i / kSteps;
+    const double u = 16 * std::pow(std::sin(t), 3);
+    const double v = 13 * std::cos(t) - 5 * std::cos(2 * t) - 2 * std::cos(3 * t) - std::cos(4 * t);
+    pts.push_back({x + (u + 16) / 32 * w, y + (kTop - v) / (kTop - kBottom) * h});
+  }
+  return pts;
+}
 
 Figure HeartFigure() {
   return {"heart",

@@ -60,7 +60,8 @@ void DrawMcFigure(Canvas& canvas, double x, double y, double w, double h, const 
   const Pen head = p.Inner(20, 0, 60, 66, kHeadWidth, kHeadHeight);
   DrawHeadBack(head, kMcStyle, 1, {}, kHeadHeight);
   DrawHeadFront(head, kMcStyle, 1, {}, a["mood"], kHeadHeight);
-  for (const Pen& q : {p, p.Mirrored(50)}) q.Paint(q.NewShape().Add(q.Poly({{50, 66}, {41, 61}, {41, 72}})), kBowTie, Darker(kBowTie, 0.4));
+  for (const Pen& q : {p, p.Mirrored(50)})
+    q.Paint(q.NewShape().Add(q.Poly({{50, 66}, {41, 61}, {41, 72}})), kBowTie, Darker(kBowTie, 0.4));
   p.Paint(p.NewShape().Add(p.Ellipse(50, 66.5, 2.6, 3)), Darker(kBowTie, 0.1), Darker(kBowTie, 0.45));
   // The free arm.
   switch (a["pose"]) {
@@ -82,7 +83,8 @@ void DrawMcFigure(Canvas& canvas, double x, double y, double w, double h, const 
   p.Paint(p.NewShape().Add(p.Poly({{32.5, 86}, {36.5, 86}, {40, 60}, {37, 60}})), {40, 40, 45}, {110, 110, 120});
   Shape ball = p.NewShape().Add(p.Ellipse(39.5, 55, 5.5, 5.5));
   p.Paint(ball, kMetal, Darker(kMetal, 0.45));
-  for (double v : {52.5, 55.0, 57.5}) p.Fill(p.NewShape().Add(p.Rect(34, v - 0.4, 11, 0.8)).Keep(ball), Darker(kMetal, 0.25));
+  for (double v : {52.5, 55.0, 57.5})
+    p.Fill(p.NewShape().Add(p.Rect(34, v - 0.4, 11, 0.8)).Keep(ball), Darker(kMetal, 0.25));
   Hand(p, {33.5, 84}, false);
 }
 

@@ -21,17 +21,6 @@ std::vector<Pt> Star(double u, double v, double r) {
   return pts;
 }
 
-std::vector<Pt> SmallHeart(double u, double v, double r) {
-  std::vector<Pt> pts;
-  for (int i = 0; i < 40; ++i) {
-    const double t = 2 * kPi * i / 40;
-    const double x = 16 * std::pow(std::sin(t), 3);
-    const double y = 13 * std::cos(t) - 5 * std::cos(2 * t) - 2 * std::cos(3 * t) - std::cos(4 * t);
-    pts.push_back({u + x / 16 * r, v - y / 16 * r});
-  }
-  return pts;
-}
-
 void Medal(const Pen& p, Rgb metal) {
   for (const Pen& q : {p, p.Mirrored(50)}) {
     q.Paint(q.NewShape().Add(q.Poly({{26, 2}, {42, 2}, {56, 44}, {44, 46}})), kRibbon, Darker(kRibbon, 0.4));
@@ -45,12 +34,13 @@ void Medal(const Pen& p, Rgb metal) {
 void Cup(const Pen& p, Rgb metal, Rgb trim) {
   for (const Pen& q : {p, p.Mirrored(50)}) q.Stroke(ArcPoints(24, 30, 12, 14, 90, 270), 4, Darker(metal, 0.15));
   std::vector<Pt> bowl = {{20, 12}, {80, 12}};
-  const std::vector<Pt> curve = CurvePoints({80, 12}, {78, 58}, {50, 62}, 10), back = CurvePoints({50, 62}, {22, 58}, {20, 12}, 10);
+  const std::vector<Pt> curve = CurvePoints({80, 12}, {78, 58}, {50, 62}, 10);
+  const std::vector<Pt> back = CurvePoints({50, 62}, {22, 58}, {20, 12}, 10);
   bowl.insert(bowl.end(), curve.begin(), curve.end());
   bowl.insert(bowl.end(), back.begin(), back.end());
   p.Paint(p.NewShape().Add(p.Poly(bowl)), metal, Darker(metal, 0.45));
   p.Stroke({{30, 18}, {32, 42}}, 3, Lighter(metal, 0.5));
-  p.Paint(p.NewShape().Add(p.Poly(SmallHeart(52, 34, 11))), trim, Darker(trim, 0.4));
+  p.Paint(p.NewShape().Add(p.Poly(HeartPoints(41, 25, 22, 20))), trim, Darker(trim, 0.4));
   p.Paint(p.NewShape().Add(p.Rect(45, 61, 10, 16)), Darker(metal, 0.1), Darker(metal, 0.45));
   p.Paint(p.NewShape().Add(p.Poly({{32, 76}, {68, 76}, {74, 96}, {26, 96}})), trim, Darker(trim, 0.45));
   p.Paint(p.NewShape().Add(p.Rect(38, 81, 24, 9)), metal, Darker(metal, 0.4));
@@ -66,11 +56,14 @@ void Crown(const Pen& p, Rgb metal, Rgb trim, bool laurel) {
       }
   std::vector<Pt> crown = {{16, 82}, {14, 30}, {30, 50}, {40, 22}, {50, 44}, {60, 22}, {70, 50}, {86, 30}, {84, 82}};
   p.Paint(p.NewShape().Add(p.Poly(crown)), metal, Darker(metal, 0.45));
-  for (Pt tip : std::vector<Pt>{{14, 28}, {40, 20}, {60, 20}, {86, 28}}) p.Paint(p.NewShape().Add(p.Ellipse(tip.x, tip.y, 4, 4)), Lighter(metal, 0.4), Darker(metal, 0.4));
+  for (Pt tip : std::vector<Pt>{{14, 28}, {40, 20}, {60, 20}, {86, 28}})
+    p.Paint(p.NewShape().Add(p.Ellipse(tip.x, tip.y, 4, 4)), Lighter(metal, 0.4), Darker(metal, 0.4));
   p.Paint(p.NewShape().Add(p.Rect(15, 66, 70, 16)), Darker(metal, 0.12), Darker(metal, 0.45));
+  // A ruby in the middle between two stones of the member's colour.
   for (int i = 0; i < 3; ++i) {
-    const double u = 30 + 20 * i;
-    p.Paint(p.NewShape().Add(p.Ellipse(u, 74, i == 1 ? 6 : 4.5, i == 1 ? 5.5 : 4.5)), i == 1 ? Rgb{220, 30, 40} : trim, Darker(trim, 0.45));
+    const bool middle = i == 1;
+    p.Paint(p.NewShape().Add(p.Ellipse(30 + 20 * i, 74, middle ? 6 : 4.5, middle ? 5.5 : 4.5)),
+            middle ? Rgb{220, 30, 40} : trim, Darker(trim, 0.45));
   }
   if (laurel) p.Paint(p.NewShape().Add(p.Poly(Star(50, 12, 9))), {255, 240, 150}, Darker(kGold, 0.3));
 }
