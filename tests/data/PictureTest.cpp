@@ -201,7 +201,7 @@ TEST(PictureRecipe, MalformedDrawingLinesAreRefusedWithTheirLine) {
       "draw line 0 0 5 5 0 #FFFFFF",                   // no width
       "draw arc 0 0 10 10 0 900 2 #FFFFFF",            // angle out of range
       "draw text 0 0 10 10 12 #FFFFFF",                // no words
-      "draw sparkle 0 0 10 10",                        // unknown shape
+      "draw rocket 0 0 10 10",                         // unknown shape
       "draw face 0 0 10",                              // short box
       "draw face 0 0 10 10 sex",                       // no value
       "draw face 0 0 10 10 sex=3",                     // out of range

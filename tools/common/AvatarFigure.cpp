@@ -850,8 +850,9 @@ Pen AvatarPen(Canvas& canvas, double x, double y, double w, double h) {
 
 void DrawFaceAt(const Pen& p, const Body& b, int sex, int face, int turn, int mood) {
   const Pen head = p.Inner(b.faceU, b.faceV, b.faceW, b.faceH, kHeadWidth, kHeadHeight);
-  DrawHeadBack(head, sex, face, turn, kHeadHeight);
-  DrawHeadFront(head, sex, face, turn, mood, kHeadHeight);
+  const FaceStyle& style = FaceStyleOf(sex, face);
+  DrawHeadBack(head, style, sex, {turn, kTurnMedium}, kHeadHeight);
+  DrawHeadFront(head, style, sex, {turn, kTurnMedium}, mood, kHeadHeight);
 }
 
 std::string DrawBodyFigure(Canvas& canvas, double x, double y, double w, double h, const FigureArgs& a) {

@@ -54,26 +54,34 @@ struct Head {
   int sex;
   bool dummy;
   int tx = 0, ty = 0;  // where it looks: -1 left or up, 1 right or down
+  int strength = kTurnMedium;
+  double k = 1;        // the turn's reach: 0.5, 1 (medium) or 1.5
   bool back = false;
   double hairEnd = kHeadHeight;
 
-  Head(const Pen& p, int sexIn, int face, int turn, double end)
-      : pen(p), s(FaceStyleOf(sexIn, face)), sex(sexIn == 2 ? 2 : 1), dummy(&s == &kDummy), hairEnd(end) {
+  Head(const Pen& p, const FaceStyle& style, int sexIn, const HeadPose& pose, double end)
+      : pen(p), s(style), sex(sexIn == 2 ? 2 : 1), dummy(&s == &kDummy), hairEnd(end) {
     static constexpr int kTx[] = {0, -1, 1, 0, 0, -1, 1, -1, 1, 0};
     static constexpr int kTy[] = {0, 0, 0, -1, 1, -1, -1, 1, 1, 0};
-    const int t = turn >= 0 && turn <= kBack ? turn : kFront;
+    const int t = pose.turn >= 0 && pose.turn <= kBack ? pose.turn : kFront;
     tx = kTx[t];
     ty = kTy[t];
     back = t == kBack;
+    strength = pose.strength >= kTurnSlight && pose.strength <= kTurnStrong ? pose.strength : kTurnMedium;
+    k = strength / 2.0;
   }
   bool woman() const { return sex == 2; }
+  // The turn as a shift: tx and ty scaled by its strength.
+  double kx() const { return tx * k; }
+  double ky() const { return ty * k; }
   // The face's centre line and the shift of its features.
-  double fx() const { return tx * 8.0; }
-  double fy() const { return ty * 6.0; }
+  double fx() const { return kx() * 8.0; }
+  double fy() const { return ky() * 6.0; }
   Rgb hairLine() const { return Darker(s.hair, 0.45); }
   Rgb skinLine() const { return Darker(s.skin, 0.3); }
-  // Hair shows a little more of the side the head turns away from.
-  Pen hairPen() const { return pen.Moved(-tx * 2.0, 0); }
+  // Hair shows a little more of the side the head turns away from (a far turn no more than a
+  // plain one: a hat's brim would leave the head's box).
+  Pen hairPen() const { return pen.Moved(-tx * std::min(k, 1.0) * 2.0, 0); }
 };
 
 // The skull the hair covers: centre (50, 54), 36 by 38 units.
@@ -89,7 +97,7 @@ std::vector<Pt> Cap(double yl, double yr, std::vector<Pt> hairline) {
 }
 
 std::vector<Pt> FaceOutline(const Head& h) {
-  const double cx = 50 + h.tx * 1.5, cy = 60, rx = h.woman() ? 31 : 32.5, ry = 40;
+  const double cx = 50 + h.kx() * 1.5, cy = 60, rx = h.woman() ? 31 : 32.5, ry = 40;
   const double jaw = h.woman() ? 0.3 : 0.2, n = h.woman() ? 2.15 : 2.5;
   std::vector<Pt> pts;
   for (int i = 0; i < 72; ++i) {
@@ -155,9 +163,10 @@ void BackHair(const Head& h) {
 void Ears(const Head& h) {
   const Pen& p = h.pen;
   for (int side : {-1, 1}) {
-    // The ear on the side the head turns to goes behind it; the other comes forward.
-    if (!h.back && side == h.tx) continue;
-    const double u = 50 + side * (h.woman() ? 31 : 32.5) - (h.back ? 0 : h.tx * 3.0);
+    // The ear on the side the head turns to goes behind it (a slight turn still shows its
+    // rim); the other comes forward.
+    if (!h.back && side == h.tx && h.strength > kTurnSlight) continue;
+    const double u = 50 + side * (h.woman() ? 31 : 32.5) - (h.back ? 0 : h.kx() * 3.0);
     Shape ear = p.NewShape().Add(p.Ellipse(u, 62 + h.fy() * 0.5, 5.5, 9));
     p.Paint(ear, h.s.skin, h.skinLine());
     if (!h.back)
@@ -170,7 +179,8 @@ void Eye(const Head& h, double u, double v, int side, int mood) {
   const Pen& p = h.pen;
   const Rgb lid = Mix(h.s.eyes, kInk, 0.5);
   // The eye nearer the side the head turns to is seen slanted, so narrower.
-  const double narrow = h.tx != 0 && side == h.tx ? 0.78 : 1.0;
+  static constexpr double kNarrow[] = {0.9, 0.78, 0.64};
+  const double narrow = h.tx != 0 && side == h.tx ? kNarrow[h.strength - kTurnSlight] : 1.0;
   const double rx = (h.woman() ? 7 : 6.5) * narrow;
   double ry = h.woman() ? 5 : 4.5;
   const bool winkShut = mood == kWink && side == 1;
@@ -195,7 +205,7 @@ void Eye(const Head& h, double u, double v, int side, int mood) {
   if (mood == kAngry) white.Cut(p.Poly({{inner, v - ry - 2}, {outer, v - ry - 2}, {outer, v - ry + 1}, {inner, v}}));
   p.Fill(white, kWhite);
   // The iris looks where the head turns (down when shy).
-  const double lookU = h.tx * 1.8, lookV = h.ty * 1.2 + (mood == kShy ? 1.5 : 0);
+  const double lookU = h.kx() * 1.8, lookV = h.ky() * 1.2 + (mood == kShy ? 1.5 : 0);
   const double ir = mood == kSurprise ? 3.0 : 3.7;
   Shape iris = p.NewShape().Add(p.Ellipse(u + lookU, v + lookV, ir * narrow, ir));
   iris.Keep(white);
@@ -272,7 +282,7 @@ void Mouth(const Head& h, double u, double v, int mood) {
 void Features(const Head& h, const Shape& face, int mood) {
   const Pen& p = h.pen;
   const double cu = 50 + h.fx(), cv = h.fy();
-  const double eyeGap = h.tx ? 13 : 14;
+  const double eyeGap = h.tx ? 14 - h.k : 14;
   if (mood == kSmile || mood == kLaugh || mood == kShy || mood == kWink || mood == kCry) {
     const Rgb blush = Mix(h.s.skin, {240, 100, 120}, mood == kShy ? 0.6 : 0.4);
     for (int side : {-1, 1}) p.Fill(p.NewShape().Add(p.Ellipse(cu + side * 19, 76 + cv, 6.5, 3.8)).Keep(face), blush);
@@ -283,8 +293,10 @@ void Features(const Head& h, const Shape& face, int mood) {
   }
   // The nose: a short shadow, pointing where the head turns.
   const Rgb shade = Darker(h.s.skin, 0.22);
-  if (h.tx == 0) p.Stroke({{cu + 1, 65 + cv}, {cu - 2, 74 + cv}, {cu + 2.5, 75 + cv}}, 2.0, shade);
-  else p.Stroke({{cu - h.tx * 1.5, 64 + cv}, {cu + h.tx * 3.5, 74 + cv}, {cu - h.tx * 1.0, 76 + cv}}, 2.0, shade);
+  if (h.tx == 0)
+    p.Stroke({{cu + 1, 65 + cv}, {cu - 2, 74 + cv}, {cu + 2.5, 75 + cv}}, 2.0, shade);
+  else
+    p.Stroke({{cu - h.kx() * 1.5, 64 + cv}, {cu + h.kx() * 3.5, 74 + cv}, {cu - h.kx() * 1.0, 76 + cv}}, 2.0, shade);
   if (h.ty < 0) p.Stroke({{cu - 2.5, 76 + cv}, {cu + 2.5, 76 + cv}}, 1.6, shade);  // nostrils seen from below
   Mouth(h, cu, 86 + cv * 0.8, mood);
   if (mood == kCry)
@@ -488,10 +500,13 @@ const std::vector<FigureParam> kHeadParams = {
     {"face", {}, 0, kFaceCount, 1},
     {"turn", TurnWords(), 0, 0, kFront},
     {"mood", MoodWords(), 0, 0, kNeutral},
+    {"strength", {}, kTurnSlight, kTurnStrong, kTurnMedium},
 };
 
+HeadPose PoseOf(const FigureArgs& a) { return {a["turn"], a["strength"]}; }
+
 std::string DrawFaceFigure(Canvas& canvas, double x, double y, double w, double h, const FigureArgs& a) {
-  DrawHead(canvas, x, y, w, h, a["sex"], a["face"], a["turn"], a["mood"]);
+  DrawHead(canvas, x, y, w, h, a["sex"], a["face"], PoseOf(a), a["mood"]);
   return "";
 }
 
@@ -499,11 +514,12 @@ std::string DrawFaceFigure(Canvas& canvas, double x, double y, double w, double 
 // shoulders down to the bottom.
 std::string DrawBustFigure(Canvas& canvas, double x, double y, double w, double h, const FigureArgs& a) {
   const Pen p = Pen::Fit(canvas, x, y, w, h, 140, 190);
-  const int sex = a["sex"], face = a["face"], turn = a["turn"];
-  const FaceStyle& s = FaceStyleOf(sex, face);
+  const int sex = a["sex"];
+  const HeadPose pose = PoseOf(a);
+  const FaceStyle& s = FaceStyleOf(sex, a["face"]);
   constexpr double kScale = 1.16, kHairEnd = 132;
   const Pen head = p.Inner(70 - 50 * kScale, 0, kHeadWidth * kScale, kHeadHeight * kScale, kHeadWidth, kHeadHeight);
-  DrawHeadBack(head, sex, face, turn, kHairEnd);
+  DrawHeadBack(head, s, sex, pose, kHairEnd);
   const Rgb clothes = a.ColourOr("clothes", s.clothes);
   const bool woman = sex == 2;
   const double neck = woman ? 11 : 13.5, sh = woman ? 22 : 12;
@@ -518,7 +534,7 @@ std::string DrawBustFigure(Canvas& canvas, double x, double y, double w, double 
   outline.push_back({148 - sh, 191});
   p.Paint(p.NewShape().Add(p.Poly(outline)), clothes, Darker(clothes, 0.4));
   p.Stroke(CurvePoints({70 - neck - 2, 138}, {70, 159}, {70 + neck + 2, 138}, 10), 3, Darker(clothes, 0.25));
-  DrawHeadFront(head, sex, face, turn, a["mood"], kHairEnd);
+  DrawHeadFront(head, s, sex, pose, a["mood"], kHairEnd);
   return "";
 }
 
@@ -552,13 +568,13 @@ const std::vector<const char*>& MoodWords() {
   return words;
 }
 
-void DrawHeadBack(const Pen& pen, int sex, int face, int turn, double hairEnd) {
-  const Head h(pen, sex, face, turn, hairEnd);
+void DrawHeadBack(const Pen& pen, const FaceStyle& style, int sex, HeadPose pose, double hairEnd) {
+  const Head h(pen, style, sex, pose, hairEnd);
   BackHair(h);
 }
 
-void DrawHeadFront(const Pen& pen, int sex, int face, int turn, int mood, double hairEnd) {
-  const Head h(pen, sex, face, turn, hairEnd);
+void DrawHeadFront(const Pen& pen, const FaceStyle& style, int sex, HeadPose pose, int mood, double hairEnd) {
+  const Head h(pen, style, sex, pose, hairEnd);
   Ears(h);
   if (!h.back) {
     const Shape face = pen.NewShape().Add(pen.Poly(FaceOutline(h)));
@@ -569,10 +585,11 @@ void DrawHeadFront(const Pen& pen, int sex, int face, int turn, int mood, double
   HeadWear(h);
 }
 
-void DrawHead(Canvas& canvas, double x, double y, double w, double h, int sex, int face, int turn, int mood) {
+void DrawHead(Canvas& canvas, double x, double y, double w, double h, int sex, int face, HeadPose pose, int mood) {
   const Pen pen = Pen::Fit(canvas, x, y, w, h, kHeadWidth, kHeadHeight);
-  DrawHeadBack(pen, sex, face, turn, kHeadHeight);
-  DrawHeadFront(pen, sex, face, turn, mood, kHeadHeight);
+  const FaceStyle& style = FaceStyleOf(sex, face);
+  DrawHeadBack(pen, style, sex, pose, kHeadHeight);
+  DrawHeadFront(pen, style, sex, pose, mood, kHeadHeight);
 }
 
 Figure FaceFigure() { return {"face", kHeadParams, DrawFaceFigure}; }

@@ -145,8 +145,10 @@ void FigureArgs::Set(std::string_view name, int value) { m_values[static_cast<st
 
 const std::vector<Figure>& AllFigures() {
   static const std::vector<Figure> figures = {
-      FaceFigure(),  BustFigure(),  FaceNameFigure(), BodyFigure(),  AvatarFigure(), WornFigure(), GarmentFigure(),
-      DoorFigure(),  StampFigure(), MedalFigure(),    CrownFigure(), HourglassFigure(), HeartFigure()};
+      FaceFigure(),     BustFigure(),  FaceNameFigure(),  BodyFigure(),      AvatarFigure(), WornFigure(),
+      GarmentFigure(),  DoorFigure(),  StampFigure(),     PlaceMedalFigure(), CrownFigure(), HourglassFigure(),
+      McFigure(),       HeartFigure(), SparkleFigure(),   NoiseFigure(),      ArrowheadFigure(), ClockFigure(),
+      MedalFigure()};
   return figures;
 }
 

@@ -125,6 +125,9 @@ struct Figure {
   std::string (*check)(const FigureArgs& args) = nullptr;
 };
 
+// The outline of a heart filling the box (HeartFigure.cpp), for figures that carry one.
+std::vector<Pt> HeartPoints(double x, double y, double w, double h);
+
 const std::vector<Figure>& AllFigures();
 const Figure* FindFigure(std::string_view name);
 // Reads `key=value` words into `out` (defaults for the others); a message, or "".
@@ -140,9 +143,15 @@ Figure WornFigure();      // AvatarFigure.cpp: one garment as worn by an avatar 
 Figure GarmentFigure();   // AvatarFigure.cpp: one garment alone, fitted to the box
 Figure DoorFigure();      // DoorFigure.cpp: a panelled door with a sign, shut or opening in three steps
 Figure StampFigure();     // QuizFigure.cpp: a judgement's stamp, a red O, a blue X, a yellow card or a leap
-Figure MedalFigure();     // QuizFigure.cpp: a place's medal on its ribbon
+Figure PlaceMedalFigure();  // QuizFigure.cpp: a place's medal on its ribbon
 Figure HourglassFigure();  // QuizFigure.cpp: an hourglass in its frame
 Figure CrownFigure();     // QuizFigure.cpp: a crown with three points
-Figure HeartFigure();     // HeartFigure.cpp: a heart with its shine
+Figure McFigure();        // McFigure.cpp: the show's MC in his tuxedo with a microphone
+Figure HeartFigure();     // HeartFigure.cpp: a heart, or one of the stage barrier's eight pieces of it
+Figure SparkleFigure();   // SparkleFigure.cpp: a sparkle of pointed rays round a bright core
+Figure NoiseFigure();     // NoiseFigure.cpp: the snow of a television without a picture
+Figure ArrowheadFigure(); // ArrowheadFigure.cpp: an arrow's head pointing at any angle
+Figure ClockFigure();     // ClockFigure.cpp: the alarm clock with its hand and time left, still or ringing
+Figure MedalFigure();     // MedalFigure.cpp: the nine ranks from a bronze medal to a crown
 
 }  // namespace tools

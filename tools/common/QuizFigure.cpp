@@ -100,7 +100,7 @@ std::string DrawCrownFigure(Canvas& canvas, double x, double y, double w, double
 }  // namespace
 
 Figure StampFigure() { return {"stamp", {{"kind", kStampWords, 0, 0, 0}}, DrawStampFigure}; }
-Figure MedalFigure() { return {"medal", {{"place", {}, 1, 4, 1}}, DrawMedalFigure}; }
+Figure PlaceMedalFigure() { return {"placemedal", {{"place", {}, 1, 4, 1}}, DrawMedalFigure}; }
 Figure HourglassFigure() { return {"hourglass", {}, DrawHourglassFigure}; }
 Figure CrownFigure() { return {"crown", {}, DrawCrownFigure}; }
 
