@@ -411,14 +411,17 @@ class ShowProgram : public ::testing::Test {
     // The MC's two lines, then the window slides in; typing starts once it rests at (9,339), as a
     // player waits for it.
     const Picture window = Load("Images/NewEyeView/EyeViewChatingWindow.pic");
-    int wx = -1, wy = -1;
-    for (int y = 10; y < 250 && wx < 0; ++y)
-      for (int x = 2; x < 60 && wx < 0; ++x)
-        if (window.At(x, y) != PackRGB16(true, 0, 0, 255)) wx = x, wy = y;
-    ASSERT_GE(wx, 0);
+    std::vector<std::pair<int, int>> marks;  // window pixels left of where any slide step draws it
+    for (int y = 10; y < 250; y += 24)
+      for (int x = 4; x < 60; x += 11)
+        if (window.At(x, y) != PackRGB16(true, 0, 0, 255)) marks.push_back({x, y});
+    ASSERT_GE(marks.size(), 10u);
     OnAll([&](std::size_t, ClientProcess& c) -> std::string {
-      for (int waited = 0; waited < 30000; waited += 100, Pause(100))
-        if (ScreenPixel(c, 9 + wx, 339 + wy) == window.At(wx, wy)) return "";
+      for (int waited = 0; waited < 30000; waited += 100, Pause(100)) {
+        bool rests = true;
+        for (auto [x, y] : marks) rests = rests && ScreenPixel(c, 9 + x, 339 + y) == window.At(x, y);
+        if (rests) return "";
+      }
       return "the chat window did not open";
     });
     ClientProcess& man1 = *clients[0];
