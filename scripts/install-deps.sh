@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the data set and the tests need.
+# Installs the Debian packages the build, the data set, the tests and the benchmarks need.
 # Idempotent: does nothing when every package is already there.
 set -euo pipefail
 
 packages=(
   build-essential cmake pkg-config ninja-build
-  libgtest-dev libgmock-dev
+  libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev
   libfreetype-dev libfontconfig-dev fonts-nanum fonts-nanum-coding
   libhangul-dev

@@ -7,8 +7,8 @@ bash scripts/install-deps.sh
 
 jobs=$(nproc)
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy TELLURIVAN_FRAME_PACING=0
-# Keep the tests away from the user's own settings.
-export XDG_CONFIG_HOME="$PWD/build-test-config"
+# Keep the tests away from the user's own settings and log.
+export XDG_CONFIG_HOME="$PWD/build-test-config" XDG_STATE_HOME="$PWD/build-test-state"
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
 run_build() {

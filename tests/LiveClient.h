@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "common/LocalGameServer.h"
 #include "core/Globals.h"
@@ -28,6 +29,7 @@ class LiveClient : public ::testing::Test {
     ASSERT_EQ(std::system(("rm -rf '" + dir_ + "' && cp -r '" TELLURIVAN_DATA_DIR "' '" + dir_ + "'").c_str()), 0);
     platform::SetDataDirectory(dir_);
     setenv("XDG_CONFIG_HOME", (dir_ + "/config").c_str(), 1);
+    setenv("XDG_STATE_HOME", (dir_ + "/state").c_str(), 1);
     platform::RecordMessageBoxes(true);
     if (withServer_) {
       ASSERT_TRUE(server_.Start(0));
@@ -86,9 +88,15 @@ class LiveClient : public ::testing::Test {
     EXPECT_EQ(WinMain(reinterpret_cast<HINSTANCE>(1), nullptr, "", 1), 0);
     platform::RemovePumpHook(hook);
   }
+  // The texts of the message boxes shown so far in this run (the run's end forgets them).
+  static std::vector<std::string> Boxes() {
+    std::vector<std::string> texts;
+    for (int i = 0; i < platform::RecordedMessageBoxCount(); ++i) texts.emplace_back(platform::RecordedMessageBox(i).text);
+    return texts;
+  }
   // The client's log as written so far.
   std::string Log() const {
-    std::ifstream in(platform::ResolveDataPath("textfile\\TV.log"), std::ios::binary);
+    std::ifstream in(dir_ + "/state/tellurivan/TV.log", std::ios::binary);
     std::stringstream ss;
     ss << in.rdbuf();
     return ss.str();

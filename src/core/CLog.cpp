@@ -1,5 +1,6 @@
 #include "core/CLog.h"
 
+#include <cerrno>
 #include <cstdarg>
 #include <cstring>
 #include <sys/stat.h>
@@ -31,15 +32,18 @@ CLog::~CLog() {
   if (m_pFile) std::fflush(m_pFile);
 }
 
-void CLog::Open(const char* path) {
+bool CLog::OpenAt(const std::string& path) {
   std::lock_guard<std::mutex> lock(m_mutex);
   if (m_pFile) std::fclose(m_pFile);
-  const std::string real = platform::ResolveDataPath(path);
   // The file's read-only bit is cleared, as the attribute reset does for a protected log.
-  chmod(real.c_str(), 0644);
-  m_pFile = std::fopen(real.c_str(), "wb");
+  chmod(path.c_str(), 0644);
+  m_pFile = std::fopen(path.c_str(), "wb");
   m_szPrevious[0] = '\0';
+  if (!m_pFile) std::fprintf(stderr, "tellurivan: cannot write the log %s: %s\n", path.c_str(), std::strerror(errno));
+  return m_pFile != nullptr;
 }
+
+bool CLog::Open(const char* path) { return OpenAt(platform::ResolveDataPath(path)); }
 
 void CLog::Close() {
   std::lock_guard<std::mutex> lock(m_mutex);

@@ -1,17 +1,21 @@
-// The program's one text log ("textfile\TV.log"), written from the main thread and the peer
-// session's thread alike; each call writes its whole line under one lock.
+// The program's one text log ("TV.log" in the user's state folder), written from the main thread
+// and the peer session's thread alike; each call writes its whole line under one lock.
 #pragma once
 
 #include <cstdio>
 #include <mutex>
+#include <string>
 
 class CLog {
  public:
   CLog() = default;
   virtual ~CLog();
 
-  // Opens (and truncates) the log; the path is a game path inside the data directory.
-  void Open(const char* path);
+  // Opens (and truncates) the log at a real path; false, said on standard error, when it cannot
+  // be written (the program then runs without a log).
+  bool OpenAt(const std::string& path);
+  // The same at a game path inside the data directory.
+  bool Open(const char* path);
   void Close();
 
   // One printf-style line (at most 255 bytes, cut on a character boundary), ended by "\r\n",

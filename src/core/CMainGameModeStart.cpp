@@ -6,6 +6,7 @@
 #include "core/CLog.h"
 #include "core/SiteAddress.h"
 #include "core/CMainGameMode.h"
+#include "core/ConfigFile.h"
 #include "core/Globals.h"
 #include "engine/CBitmap.h"
 #include "engine/CDirectDraw4.h"
@@ -238,8 +239,11 @@ void CMainGameMode::StartMode() {
     }
   }
 
-  // The connecting line, one more dot every frame.
-  if (!CS || CS->m_bConnected == 0) {
+  // Without an address nothing is being connected to: the line says why instead.
+  if ((!CS || CS->m_bConnected == 0) && !HasServerAddress()) {
+    g_pDD->PrintText(10, 10, 12, 0, "%s에 서버 주소가 없어 서버에 연결할 수 없습니다", kConfigFile);
+  } else if (!CS || CS->m_bConnected == 0) {
+    // The connecting line, one more dot every frame.
     g_pDD->PrintText(10, 10, 12, 0, "%s", "지금 서버와 연결중입니다");
     if (m_iDots >= 50) {
       m_iDots = 0;

@@ -5,8 +5,9 @@
 #include <cstring>
 
 #include "core/CLog.h"
-#include "platform/Debug.h"
+#include "engine/NoticeBox.h"
 #include "platform/Files.h"
+#include "platform/Text.h"
 
 namespace {
 
@@ -15,16 +16,14 @@ constexpr unsigned char kCycle[] = {0x3B, 0xA7, 0x15, 0xE2, 0x6C, 0x91, 0x4F};
 
 void DefaultNotice(const char* text) {
   g_Log.Write("%s", text);
-  char line[300];
-  std::snprintf(line, sizeof line, "%s\r\n", text);
-  OutputDebugStringA(line);
+  NoticeBox("%s", text);
 }
 
 Script::NoticeFn g_notice = DefaultNotice;
 
-void Notice(const char* text) { g_notice(text); }
-
-constexpr const char* kNoData = "데이타가 아무것도 없다";
+// The notices name the file they are about.
+constexpr const char* kCannotOpen = "%s 파일을 열지 못했다";
+constexpr const char* kNoData = "%s에 데이타가 아무것도 없다";
 
 }  // namespace
 
@@ -70,13 +69,14 @@ void Script::Clear() {
 }
 
 void Script::Load(const char* path, BOOL raw) {
+  platform::CopyText(m_szPath, path ? path : "");
   std::FILE* f = path ? platform::OpenDataFile(path, "rb") : nullptr;
   long size = -1;
   if (f && std::fseek(f, 0, SEEK_END) == 0) size = std::ftell(f);
   // The sizes are 32-bit; a file that cannot be measured or held is treated as not opened.
   if (!f || size < 0 || size >= INT_MAX) {
     if (f) std::fclose(f);
-    Notice("파일을 열지 못했다");
+    Notice(kCannotOpen);
     return;
   }
   delete[] pData;
@@ -93,9 +93,32 @@ void Script::Load(const char* path, BOOL raw) {
   std::fclose(f);
 }
 
-int Script::CountRecords() {
+// One notice per file and read, not one per lookup: the member hears once which file failed.
+void Script::Notice(const char* format) {
+  if (m_bNoticed) return;
+  m_bNoticed = true;
+  char text[300];
+  std::snprintf(text, sizeof text, format, m_szPath);
+  g_notice(text);
+}
+
+void Script::NoticeNoData() { Notice(kNoData); }
+
+bool Script::HasData() {
   if (!pData) {
     Notice(kNoData);
+    return false;
+  }
+  // A file without a single record holds nothing any reader can use: it is damaged.
+  if (std::memchr(pData, '<', static_cast<std::size_t>(m_iSize)) == nullptr) {
+    Notice(kNoData);
+    return false;
+  }
+  return true;
+}
+
+int Script::CountRecords() {
+  if (!HasData()) {
     m_iRecordCount = 0;
     return 0;
   }
@@ -107,11 +130,6 @@ int Script::CountRecords() {
 }
 
 int Script::RecordStart(int record) {
-  if (!pData) {
-    Notice(kNoData);
-    return 0;
-  }
-  if (m_iSize == 0) return 0;
   int count = 0;
   for (m_iPos = 0; m_iPos < m_iSize; ++m_iPos) {
     if (pData[m_iPos] == '<' && ++count == record) return m_iPos + 1;
@@ -122,10 +140,6 @@ int Script::RecordStart(int record) {
 }
 
 int Script::FieldStart(int recordStart, int field) {
-  if (!pData) {
-    Notice(kNoData);
-    return 0;
-  }
   if (field == 1) return recordStart;
   // Kept: the "#" count runs on past the record's ">", into the records that follow.
   int count = 1;
@@ -137,10 +151,6 @@ int Script::FieldStart(int recordStart, int field) {
 }
 
 int Script::FieldEnd(int fieldStart) {
-  if (!pData) {
-    Notice(kNoData);
-    return 0;
-  }
   // The search includes the field's first byte, so an empty field ("##") stays empty; bounded
   // to the data, so a field left open at the end is cut there.
   for (m_iPos = fieldStart; m_iPos < m_iSize; ++m_iPos) {
@@ -159,6 +169,8 @@ const char* Script::CopyField(int start, int end) {
 }
 
 const char* Script::GetString(int record, int field) {
+  // Without a file or a record there is nothing to find: an empty text.
+  if (!HasData()) return CopyField(0, 0);
   const int start = FieldStart(RecordStart(record), field);
   const int end = FieldEnd(start);
   return CopyField(start, end);

@@ -18,6 +18,8 @@ class Script {
 
   void Load(const char* path, BOOL raw);
 
+  // A file that cannot be opened, or holds no record, gives the notice once (naming the file) and
+  // then counts 0 and reads empty texts.
   // The number of "<" in the whole data.
   int CountRecords();
   // Field `field` of record `record`. The text belongs to the Script and stays valid only until
@@ -31,6 +33,11 @@ class Script {
   static unsigned char ScrambleAmount(std::size_t position);
   static void Scramble(unsigned char* data, std::size_t size);
   static void Unscramble(unsigned char* data, std::size_t size);
+
+  // A reader that found records but nothing it can use says so with the no-data notice.
+  void NoticeNoData();
+  // Whether this script has shown its notice: one per file and read, naming the file.
+  bool HasNoticed() const { return m_bNoticed; }
 
   // Where notices go (the notice box in the running program; tests record them).
   using NoticeFn = void (*)(const char* text);
@@ -48,4 +55,10 @@ class Script {
   int FieldEnd(int fieldStart);
   const char* CopyField(int start, int end);
   void Clear();
+  // False (after the notice) when there is nothing to search: no file, or no record in it.
+  bool HasData();
+  void Notice(const char* format);
+
+  char m_szPath[260] = {};
+  bool m_bNoticed = false;
 };

@@ -1,5 +1,6 @@
 #include "core/WinMain.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <unistd.h>
 #include <cstring>
@@ -61,8 +62,11 @@
 #include "platform/Capture.h"
 #include "platform/DirectXSetup.h"
 #include "platform/EventLoop.h"
+#include "platform/Files.h"
 #include "platform/Instance.h"
+#include "platform/Settings.h"
 #include "platform/Shell.h"
+#include "platform/Text.h"
 #include "platform/Video.h"
 #include "platform/Window.h"
 
@@ -99,6 +103,18 @@ void ResetProgramState() {
   g_iFaceNo = 0;
   g_iQuizTime = 180;
   SCREENMODE = 0;
+}
+
+void LogSettingsReport(const char* line) { g_Log.Write("%s", line); }
+
+// The program's own platform services end with the run, so a test can start it again.
+void EndPlatformServices() {
+  platform::SetSettingsReportSink(nullptr);
+  platform::StopAutomation();
+  platform::ClearProbes();
+  platform::ReleaseInstance();
+  platform::CloseVideo();
+  platform::ResetWindowing();
 }
 
 void RegisterProbes() {
@@ -273,13 +289,21 @@ int WinMain(HINSTANCE instance, HINSTANCE, const char*, int) {
     return 0;
   }
 
-  g_Log.Open("textfile\\TV.log");
-
+  // The instance comes first: the log belongs to the client that runs, and a second start must
+  // not truncate it under the first one's feet.
   if (!platform::ClaimInstance()) {
-    g_Log.Write("다른 창에 텔루리반 미팅이 실행중입니다.");
+    std::fprintf(stderr, "tellurivan: %s\n", platform::Cp949ToUtf8("다른 창에 텔루리반 미팅이 실행중입니다.").c_str());
     platform::AskOtherInstanceToShow();
-    g_Log.Close();
     return 0;
+  }
+  g_Log.OpenAt(platform::LogFilePath());
+  platform::SetSettingsReportSink(LogSettingsReport);
+  if (const std::string problem = platform::PortSettingProblem(); !problem.empty()) {
+    std::fprintf(stderr, "tellurivan: %s\n", problem.c_str());
+    g_Log.Write("%s", problem.c_str());
+    EndPlatformServices();
+    g_Log.Close();
+    return 1;
   }
 
   WNDCLASSEX wc{};
@@ -289,7 +313,7 @@ int WinMain(HINSTANCE instance, HINSTANCE, const char*, int) {
   wc.hInstance = instance;
   wc.lpszClassName = kClassName;
   if (!RegisterClassEx(&wc)) {
-    platform::ReleaseInstance();
+    EndPlatformServices();
     g_Log.Close();
     return 0;
   }
@@ -394,12 +418,7 @@ int WinMain(HINSTANCE instance, HINSTANCE, const char*, int) {
 
   const int code = RunMainLoop();
 
-  // The program's own platform services end with the run, so a test can start it again.
-  platform::StopAutomation();
-  platform::ClearProbes();
-  platform::ReleaseInstance();
-  platform::CloseVideo();
-  platform::ResetWindowing();
+  EndPlatformServices();
   std::set_new_handler(nullptr);
   return code;
 }

@@ -45,8 +45,25 @@ void CAviSurface::Open(const char* file, IDirectDraw4* dd, BOOL loop) {
   if (!Init(dd)) Close();
 }
 
+namespace {
+
+// The frame must fit the display and a frame's buffer the file: a header may name any size, and
+// the buffers would be allocated at whatever size it names.
+constexpr long kMaxFrameWidth = 800, kMaxFrameHeight = 600;
+
+bool Plausible(const platform::VideoStreamInfo& info) {
+  if (info.width <= 0 || info.height <= 0 || info.width > kMaxFrameWidth || info.height > kMaxFrameHeight) return false;
+  return info.fileBytes > 0 && static_cast<std::int64_t>(info.dwSuggestedBufferSize) <= info.fileBytes;
+}
+
+}  // namespace
+
 BOOL CAviSurface::Init(IDirectDraw4* dd) {
   if (!m_pStream || !dd) return 0;
+  if (!Plausible(m_StreamInfo)) {
+    g_Log.Write("CAviSurface - 동영상의 크기가 맞지 않는다 : %d x %d", m_StreamInfo.width, m_StreamInfo.height);
+    return 0;
+  }
   m_pbiSrc = new AVIFRAMEFORMAT{};
   m_pbiDst = new AVIFRAMEFORMAT{};
   m_pbiSrc->biWidth = m_StreamInfo.width;
@@ -80,9 +97,11 @@ BOOL CAviSurface::Init(IDirectDraw4* dd) {
   const long bytesPerPixel = m_pbiDst->biBitCount / 8;
   m_pbiDst->biSizeImage = static_cast<DWORD>(((width + 3) & ~3L) * height * bytesPerPixel);
 
-  const long srcBits = m_pbiSrc->biBitCount > 0 ? m_pbiSrc->biBitCount : 32;
+  const long srcBits = m_pbiSrc->biBitCount > 0 && m_pbiSrc->biBitCount <= 32 ? m_pbiSrc->biBitCount : 32;
   m_cbSrcBuffer = m_StreamInfo.dwSuggestedBufferSize ? static_cast<long>(m_StreamInfo.dwSuggestedBufferSize)
                                                      : width * height * (srcBits / 8);
+  // A stored frame is part of the file, so it is never larger than the file.
+  m_cbSrcBuffer = static_cast<long>(std::min<std::int64_t>(m_cbSrcBuffer, m_StreamInfo.fileBytes));
 
   // The decoder writes the display's own layout, so the copy converts nothing.
   if (m_pbiDst->biBitCount == 16 && m_pbiDst->bV4GreenMask == 0x07E0)

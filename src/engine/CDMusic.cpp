@@ -1,7 +1,6 @@
 #include "engine/CDMusic.h"
 
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -26,7 +25,8 @@ bool g_bLoader = false;
 
 constexpr long kMaxTrackBytes = 8L << 20;
 
-// The whole track file, or nothing when it is missing, unreadable or not a MIDI file.
+// The whole track file, or nothing when it is missing, unreadable or not a MIDI file whose chunks
+// hold together: the synthesizer never sees one that does not.
 std::vector<std::uint8_t> ReadTrack(const char* file) {
   std::vector<std::uint8_t> bytes;
   if (!file || !file[0]) return bytes;
@@ -40,7 +40,7 @@ std::vector<std::uint8_t> ReadTrack(const char* file) {
     }
   }
   std::fclose(f);
-  if (!bytes.empty() && std::memcmp(bytes.data(), "MThd", 4) != 0) bytes.clear();
+  if (!platform::IsPlayableMidiFile(bytes)) bytes.clear();
   return bytes;
 }
 

@@ -283,8 +283,10 @@ int OpenWaveFile(const char* path, HMMIO* file, WAVEFORMATEX** format, MMCKINFO*
     error = WAVEERR_CANNOTREADFORMAT;
     goto fail;
   }
-  // Refused here, before anything divides by them or sizes a buffer from them.
-  if (pcm.nChannels == 0 || pcm.nBlockAlign == 0 || pcm.nSamplesPerSec == 0 ||
+  // Refused here, before anything divides by them or sizes a buffer from them; a rate no sound
+  // card plays would be converted into a buffer of gigabytes.
+  if (pcm.nChannels == 0 || pcm.nBlockAlign == 0 || pcm.nSamplesPerSec < platform::kMinSampleRate ||
+      pcm.nSamplesPerSec > platform::kMaxSampleRate ||
       (pcm.wFormatTag == WAVE_FORMAT_PCM && pcm.wBitsPerSample != 8 && pcm.wBitsPerSample != 16)) {
     error = WAVEERR_NOTWAVEFILE;
     goto fail;

@@ -33,9 +33,13 @@ namespace {
 constexpr int kChannelLines = 36;
 
 struct ChannelLine {
-  const char* text;  // null for a blank line
+  const char* text;
   int channel;       // 0 for a heading or a blank line
 };
+
+// A blank line of the list is 18 blanks.
+constexpr char kBlank[] = "                  ";
+static_assert(sizeof kBlank == 19);
 
 constexpr ChannelLine kChannelList[kChannelLines] = {
     {"      ◈◈◈ 기본채널 ◈◈◈", 0},
@@ -44,34 +48,34 @@ constexpr ChannelLine kChannelList[kChannelLines] = {
     {"『 케   스   타   방 』", 3},
     {"『 사 이 버 방  』", 4},
     {"『  P   C  방   』", 5},
-    {nullptr, 0},
+    {kBlank, 0},
     {"      ◈◈◈  일반채널 ◈◈◈", 0},
     {"『   셀위댄스   』", 6},
-    {nullptr, 0},
+    {kBlank, 0},
     {"      ◈◈◈  직딩채널 ◈◈◈", 0},
     {"『   단체회식   』", 7},
     {"『   여름휴가   』", 8},
-    {nullptr, 0},
+    {kBlank, 0},
     {"      ◈◈◈  대딩채널 ◈◈◈", 0},
     {"『   자체휴강   』", 9},
     {"『   festival   』", 10},
     {"『   대리출석   』", 11},
-    {nullptr, 0},
+    {kBlank, 0},
     {"      ◈◈◈  고딩채널 ◈◈◈", 0},
     {"『   무한겜방   』", 12},
     {"『   야자타임   』", 13},
     {"『   힙합세상   』", 14},
     {"『   테크노바   』", 15},
-    {nullptr, 0},
+    {kBlank, 0},
     {"      ◈◈◈  중딩채널 ◈◈◈", 0},
     {"『   D   D   R  』", 16},
     {"『 겜방가자!! ~ 』", 17},
     {"『  자이로드롭  』", 18},
-    {nullptr, 0},
+    {kBlank, 0},
     {"      ◈◈◈  초딩채널 ◈◈◈", 0},
     {"『 바 른 생 활  』", 19},
     {"『 슬기로운생활 』", 20},
-    {nullptr, 0},
+    {kBlank, 0},
     {"   ◈◈◈  텔루리반 패밀리 ◈◈◈", 0},
     {"『 High Class Family 』", 21},
 };
@@ -690,6 +694,6 @@ int CLobby::ChannelToLine(int channel) {
 
 const char* CLobby::GetChannelLineText(int line) {
   if (line < 0 || line >= kChannelLines) return "채널1";
-  return kChannelList[line].text ? kChannelList[line].text : "";
+  return kChannelList[line].text;
 }
 

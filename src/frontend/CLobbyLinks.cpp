@@ -2,7 +2,9 @@
 #include <cstring>
 #include <string>
 
+#include "core/CMainGameMode.h"
 #include "core/Globals.h"
+#include "engine/CDirectDraw4.h"
 #include "frontend/CLobby.h"
 #include "frontend/GameStartCountdown.h"
 #include "frontend/RoomDialog.h"
@@ -102,6 +104,10 @@ void CLobby::InstallLinks() {
   link.drawStartButton = [] {
     if (HWND room = RoomDlg()) InvalidateRect(GetDlgItem(room, IDC_GAME_START), nullptr, FALSE);
   };
+  // The joining bar, drawn over the lobby while the session is searched and joined.
+  link.drawProgressBar = [](int step, int steps) {
+    if (g_pMainGameMode && g_pDD) g_pMainGameMode->DrawProgressBar(g_pDD->m_pPrimarySurface, step, steps, 270, 330);
+  };
   InstallGameStartCountdown();
 
   g_roomLink.exitRoom = [] {
@@ -132,6 +138,7 @@ void CLobby::RemoveLinks() {
   CDirectPlay4::ServerLink& link = CDirectPlay4::s_link;
   link.isIgnored = nullptr;
   link.drawStartButton = nullptr;
+  link.drawProgressBar = nullptr;
   link.gameStartReadyProc = nullptr;
   g_roomLink = RoomDialogLink{};
 }

@@ -410,6 +410,11 @@ void CSelectAccessary::ReadClothScriptInfo() {
     platform::CopyText(prices[index], script.GetString(r, 3));
     LoadEntryPictures(k, index, index + 1);
   }
+  // Records without a single basic garment of this sex: the member could not dress, so the file
+  // is reported as holding nothing.
+  bool any = false;
+  for (int k = 0; k < KIND_COUNT; ++k) any = any || taken[k] > 0;
+  if (!any) script.NoticeNoData();
   if (s == 0) g_Log.Write("이미지 로딩 끝");
   g_Log.Write("CSelectAccessary - Read_BasicItemInfo - end");
 }

@@ -153,12 +153,22 @@ void IDInput::DrawPanelHighlight(int cell) {
   m_pIdCheck->DirectDrawDest(258, 212, g_pDD->m_pBackSurface, TRUE);
 }
 
+void IDInput::TakeText(int box) {
+  // Bounded: the box may hold more than the field if its limit ever changes.
+  if (box == 1 && m_pIdBox) platform::CopyText(m_szId, m_pIdBox->GetText());
+  if (box == 2 && m_pPasswordBox) platform::CopyText(m_szPassword, m_pPasswordBox->GetText());
+}
+
 void IDInput::UpdateInput() {
-  if (kIdField.Contains(g_iClickX, g_iClickY)) {
+  // What was typed into the box losing the focus since the last frame is taken before it goes:
+  // keys and a click read in one frame would lose that text otherwise.
+  const int clicked = kIdField.Contains(g_iClickX, g_iClickY) ? 1 : kPasswordField.Contains(g_iClickX, g_iClickY) ? 2 : 0;
+  if (clicked != 0 && clicked != m_iLastFocus) TakeText(m_iLastFocus);
+  if (clicked == 1) {
     m_iFocus = m_iLastFocus = 1;
     if (m_pIdBox) m_pIdBox->ApplyImeMode();
     PlantClick(0, 0);
-  } else if (kPasswordField.Contains(g_iClickX, g_iClickY)) {
+  } else if (clicked == 2) {
     m_iFocus = m_iLastFocus = 2;
     if (m_pPasswordBox) m_pPasswordBox->ApplyImeMode();
     PlantClick(0, 0);
@@ -168,15 +178,13 @@ void IDInput::UpdateInput() {
   if (!m_pIdBox || !m_pPasswordBox || !g_pDD) return;
 
   IDirectDrawSurface4* back = g_pDD->m_pBackSurface;
+  TakeText(m_iFocus);
   if (m_iFocus == 1) {
-    // Bounded: the box may hold more than the field if its limit ever changes.
-    platform::CopyText(m_szId, m_pIdBox->GetText());
     g_pDD->InputDrawText(back, 390, 251, m_szId, 14, 7, TRANSPARENT, kTextColour, 0, kFace);
     g_pDD->DrawPasswordText(back, 392, 330, m_szPassword, 14, 7, TRANSPARENT, kTextColour, 0, kFace);
     if (m_pIdBox->IsTabPressed()) PlantClick(392, 330);
     if (m_pIdBox->IsEnterPressed()) PlantClick(383, 356);
   } else if (m_iFocus == 2) {
-    platform::CopyText(m_szPassword, m_pPasswordBox->GetText());
     g_pDD->DrawText(back, 390, 251, m_szId, 14, 7, TRANSPARENT, kTextColour, 0, kFace);
     g_pDD->InputPasswordText(back, 392, 330, m_szPassword, 14, 7, TRANSPARENT, kTextColour, 0, kFace);
     if (m_pPasswordBox->IsTabPressed()) PlantClick(390, 251);

@@ -45,4 +45,6 @@ class IDInput {
  private:
   void DrawOkPressed();
   void FreeResources();
+  // Copies the text of box 1 (ID) or 2 (password) into its field.
+  void TakeText(int box);
 };

@@ -95,8 +95,9 @@ void DebugLine(const char* format, int value) {
   OutputDebugStringA(line);
 }
 
+// Step 0 is the bar's empty frame (0 of 0), then steps 1 to 5 of 5.
 void Progress(int step) {
-  if (CDirectPlay4::s_link.drawProgressBar) CDirectPlay4::s_link.drawProgressBar(step, 5);
+  if (CDirectPlay4::s_link.drawProgressBar) CDirectPlay4::s_link.drawProgressBar(step, step == 0 ? 0 : 5);
 }
 
 bool RoomMaster() {
@@ -268,6 +269,13 @@ bool CDirectPlay4::JoinConnection(const char* hostAddress, const char* userID, i
   g_Log.Write("DirectPlay - CreatePlayer - start");
   CreatePlayer(userID);
   g_Log.Write("DirectPlay - CreatePlayer - end");
+  // Without its player the session is of no use: undone, and the caller refuses the room as for
+  // any failed join.
+  if (dpidPlayer == 0) {
+    g_Log.Write("JoinConnection 실패 (플레이어 생성 실패) : %s", userID);
+    m_pDP.reset();
+    return false;
+  }
   Progress(4);
 
   m_bHost = 0;

@@ -45,7 +45,8 @@ class CDirectPlay4 {
   // What the session needs of the game-server client and the screens, set by their owners; a hook
   // left null is skipped.
   struct ServerLink {
-    void (*drawProgressBar)(int step, int steps) = nullptr;  // CMainGameMode::DrawProgressBar at (270, 330)
+    // CMainGameMode::DrawProgressBar at (270, 330) on the visible surface; 0 of 0 is the empty frame.
+    void (*drawProgressBar)(int step, int steps) = nullptr;
     void (*drawStartButton)() = nullptr;    // CLobby::DrawSkinButton (17)
     bool (*isIgnored)(const char* userID) = nullptr;  // CLobby::IsIgnored
     TIMERPROC gameStartReadyProc = nullptr;            // CLobby::GameStartReadyProc

@@ -144,7 +144,7 @@ void CMySocket2::Connect(HWND hWnd) {
   if (platform::SocketSetKeepAlive(m_Socket, true) == SOCKET_ERROR) ShowNoticeBox("소켓 옵션 SO_KEEPALIVE Error");
 
   // The port is a setting so that tests can run several servers side by side.
-  const int port = platform::SettingInt("server-port", GAME_SERVER_PORT);
+  const int port = platform::SettingInt("server-port", GAME_SERVER_PORT, 1, 65535);
   std::memset(&m_SockAddr, 0, sizeof m_SockAddr);
   m_SockAddr.sin_family = AF_INET_FAMILY;
   m_SockAddr.sin_port = platform::HostToNet16(static_cast<WORD>(port));

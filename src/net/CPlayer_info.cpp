@@ -5,9 +5,12 @@
 
 #include "core/CLog.h"
 #include "core/Globals.h"
+#include "couple/BoundlessChat.h"
 #include "engine/CBitmap.h"
 #include "engine/CDirectDraw4.h"
+#include "engine/NoticeBox.h"
 #include "net/CDirectPlay4.h"
+#include "platform/Gdi.h"
 #include "platform/Text.h"
 
 namespace {
@@ -178,7 +181,7 @@ DPID CPlayer_info::GetOppositeDPID(int sex, int number) {
   if (sex == 1) slot = number + 3;
   else if (sex == 2) slot = number - 1;
   if (slot < 0 || slot > 7) {
-    g_Log.Write("%s", "채팅 알고리즘중 성별 번호로 ID를 리턴하는 과정에서 배열번호가 아닌값이 도출되었습니다");
+    NoticeBox("%s", "채팅 알고리즘중 성별 번호로 ID를 리턴하는 과정에서 배열번호가 아닌값이 도출되었습니다");
     return kNobody;
   }
   return dpipPlayer[slot];
@@ -301,7 +304,9 @@ int CPlayer_info::BlChatLinesToDraw(DrawnLine out[17]) const {
 void CPlayer_info::DrawBlChat() {
   DrawnLine lines[17];
   const int n = BlChatLinesToDraw(lines);
-  // Each line goes to BoundlessChat::pBackSurface2 with the display's DrawText (height 12, width 6,
-  // transparent, "굴림 & 굴림체 & 돋움 & 돋움체") once both exist.
-  (void)n;
+  IDirectDrawSurface4* target = g_pBoundlessChat ? g_pBoundlessChat->pBackSurface2 : nullptr;
+  if (!g_pDD || !target) return;
+  for (int i = 0; i < n; ++i)
+    g_pDD->DrawText(target, lines[i].x, lines[i].y, lines[i].text, 12, 6, TRANSPARENT, lines[i].colour, 0,
+                    "굴림 & 굴림체 & 돋움 & 돋움체");
 }

@@ -16,14 +16,7 @@ namespace {
 std::atomic<bool> g_manual{false};
 std::atomic<DWORD> g_manualNow{0};
 
-double ReadTimeScale() {
-  const std::string s = Setting("time-scale");
-  if (s.empty()) return 1.0;
-  char* end = nullptr;
-  double v = std::strtod(s.c_str(), &end);
-  if (end == s.c_str() || !(v > 0.0) || v > 1000.0) return 1.0;
-  return v;
-}
+double ReadTimeScale() { return SettingNumber("time-scale", 1.0, 0.001, 1000.0); }
 
 // Milliseconds since boot, as the system's own tick count is.
 double BootMilliseconds() {

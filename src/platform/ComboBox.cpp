@@ -1,5 +1,7 @@
 // The "combobox" control, drop-down lists only: a box showing the chosen line and a pop-up list
-// that opens on a click; a choice in the list is the user's and notifies CBN_SELCHANGE.
+// that opens on a click; a choice in the list is the user's and notifies CBN_SELCHANGE. The
+// keyboard of a drop-down list: arrows, Home and End choose, Alt+Down, Alt+Up or F4 open and
+// close the list, Enter or Escape close an open one.
 #include <algorithm>
 #include <map>
 #include <string>
@@ -46,6 +48,28 @@ void CloseUp(HWND hwnd, Combo& c) {
     SendMessage(parent, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(hwnd), CBN_CLOSEUP), reinterpret_cast<LPARAM>(hwnd));
 }
 
+// A choice made with the keyboard, open list or not; false for a key that chooses nothing.
+bool KeySelect(HWND hwnd, Combo& c, int vk) {
+  const int count = static_cast<int>(SendMessage(c.list, LB_GETCOUNT, 0, 0));
+  const int cur = static_cast<int>(SendMessage(c.list, LB_GETCURSEL, 0, 0));
+  int next = cur;
+  switch (vk) {
+    case VK_UP:
+    case VK_LEFT: next = cur <= 0 ? 0 : cur - 1; break;
+    case VK_DOWN:
+    case VK_RIGHT: next = cur < 0 ? 0 : std::min(count - 1, cur + 1); break;
+    case VK_HOME: next = 0; break;
+    case VK_END: next = count - 1; break;
+    default: return false;
+  }
+  if (count <= 0 || next == cur) return true;
+  SendMessage(c.list, LB_SETCURSEL, static_cast<WPARAM>(next), 0);
+  InvalidateRect(hwnd, nullptr, FALSE);
+  if (HWND parent = GetParent(hwnd))
+    SendMessage(parent, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(hwnd), CBN_SELCHANGE), reinterpret_cast<LPARAM>(hwnd));
+  return true;
+}
+
 void Drop(HWND hwnd, Combo& c) {
   RECT r{};
   GetWindowRect(hwnd, &r);
@@ -53,6 +77,13 @@ void Drop(HWND hwnd, Combo& c) {
     SendMessage(parent, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(hwnd), CBN_DROPDOWN), reinterpret_cast<LPARAM>(hwnd));
   MoveWindow(c.list, r.left, r.bottom, r.right - r.left, c.dropHeight, FALSE);
   ShowWindow(c.list, SW_SHOW);
+}
+
+void Toggle(HWND hwnd, Combo& c) {
+  if (IsWindowVisible(c.list))
+    CloseUp(hwnd, c);
+  else
+    Drop(hwnd, c);
 }
 
 LRESULT ComboProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -105,11 +136,25 @@ LRESULT ComboProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_LBUTTONDOWN:
       if (!IsWindowEnabled(hwnd)) return 0;
       SetFocus(hwnd);
-      if (IsWindowVisible(c.list))
-        CloseUp(hwnd, c);
-      else
-        Drop(hwnd, c);
+      Toggle(hwnd, c);
       return 0;
+    case WM_KEYDOWN: {
+      const int vk = static_cast<int>(wParam);
+      if (vk == VK_F4) {
+        Toggle(hwnd, c);
+      } else if (vk == VK_RETURN || vk == VK_ESCAPE) {
+        CloseUp(hwnd, c);
+      } else if (!KeySelect(hwnd, c, vk)) {
+        return DefWindowProc(hwnd, msg, wParam, lParam);
+      }
+      return 0;
+    }
+    case WM_SYSKEYDOWN:
+      if (wParam == VK_DOWN || wParam == VK_UP) {
+        Toggle(hwnd, c);
+        return 0;
+      }
+      return DefWindowProc(hwnd, msg, wParam, lParam);
     case WM_KILLFOCUS:
       if (reinterpret_cast<HWND>(wParam) != c.list) CloseUp(hwnd, c);
       return 0;
@@ -121,8 +166,12 @@ LRESULT ComboProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       return TRUE;
     case CB_GETDROPPEDSTATE:
       return IsWindowVisible(c.list) ? TRUE : FALSE;
-    case WM_GETDLGCODE:
-      return DLGC_WANTARROWS;
+    case WM_GETDLGCODE: {
+      // Enter and Escape close an open list rather than press the dialog's buttons.
+      const auto* m = reinterpret_cast<const MSG*>(lParam);
+      const bool closes = m && m->message == WM_KEYDOWN && (m->wParam == VK_RETURN || m->wParam == VK_ESCAPE);
+      return DLGC_WANTARROWS | (closes && IsWindowVisible(c.list) ? LRESULT{DLGC_WANTALLKEYS} : LRESULT{0});
+    }
     case WM_PAINT: {
       PAINTSTRUCT ps{};
       const HDC dc = BeginPaint(hwnd, &ps);

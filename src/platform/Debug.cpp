@@ -2,9 +2,9 @@
 
 #include <atomic>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
+#include <string>
 
+#include "platform/Settings.h"
 #include "platform/Text.h"
 
 namespace platform {
@@ -18,8 +18,9 @@ void OutputDebugStringA(const char* text) {
   if (!text) return;
   int on = platform::g_enabled.load();
   if (on < 0) {
-    const char* v = std::getenv("TELLURIVAN_DEBUG_OUTPUT");
-    on = (v && std::strcmp(v, "0") == 0) ? 0 : 1;
+    // Read plainly, never reported: a report writes the log, whose lines come through here.
+    const std::string v = platform::Setting("debug-output");
+    on = (v == "1" || v == "true" || v == "yes" || v == "on") ? 1 : 0;
     platform::g_enabled.store(on);
   }
   if (!on) return;

@@ -110,4 +110,26 @@ std::FILE* OpenDataFile(const char* gamePath, const char* mode) {
 
 bool DataFileExists(const char* gamePath) { return Exists(ResolveDataPath(gamePath)); }
 
+void MakeFolders(const std::string& dir) {
+  for (std::size_t i = 1; i <= dir.size(); ++i)
+    if (i == dir.size() || dir[i] == '/') mkdir(dir.substr(0, i).c_str(), 0700);
+}
+
+std::string LogFilePath() {
+  const std::string set = Setting("log");
+  if (!set.empty()) return set;
+  std::string dir;
+  if (const char* x = std::getenv("XDG_STATE_HOME"); x && *x) {
+    dir = x;
+  } else if (const char* h = std::getenv("HOME"); h && *h) {
+    dir = std::string(h) + "/.local/state";
+  } else {
+    dir = ".";
+  }
+  dir += "/tellurivan";
+  // A folder that cannot be made shows when the log is opened.
+  MakeFolders(dir);
+  return dir + "/TV.log";
+}
+
 }  // namespace platform

@@ -26,4 +26,11 @@ bool DataFileExists(const char* gamePath);
 // The folder of the running executable.
 std::string ExecutableDirectory();
 
+// Makes `dir` and every missing folder above it (mode 0700); one that cannot be made is left.
+void MakeFolders(const std::string& dir);
+
+// The client's log file: the setting "log", else $XDG_STATE_HOME/tellurivan/TV.log, else
+// ~/.local/state/tellurivan/TV.log. The folder of the default place is made when missing.
+std::string LogFilePath();
+
 }  // namespace platform

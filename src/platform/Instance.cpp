@@ -13,6 +13,7 @@
 #include <string>
 
 #include "platform/EventLoop.h"
+#include "platform/Files.h"
 #include "platform/Settings.h"
 #include "platform/Video.h"
 #include "platform/Window.h"
@@ -33,13 +34,6 @@ std::string BasePath(const char* name) {
   for (char& c : display)
     if (c == '/' || c == ':') c = '_';
   return dir + "/" + name + display;
-}
-
-void MakeDirs(const std::string& file) {
-  std::string dir = file.substr(0, file.rfind('/'));
-  for (std::size_t i = 1; i <= dir.size(); ++i) {
-    if (i == dir.size() || dir[i] == '/') mkdir(dir.substr(0, i).c_str(), 0700);
-  }
 }
 
 bool FillAddress(sockaddr_un* addr, const std::string& path) {
@@ -66,7 +60,7 @@ void OnRaiseRequest() {
 bool ClaimInstance(const char* name) {
   if (g_lockFd >= 0) return true;
   const std::string base = BasePath(name);
-  MakeDirs(base);
+  MakeFolders(base.substr(0, base.rfind('/')));
   const int fd = open((base + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
   if (fd < 0) return true;  // no place for a lock: do not stop the program for it
   if (flock(fd, LOCK_EX | LOCK_NB) != 0) {

@@ -112,7 +112,7 @@ bool MidiSynth::Attach() {
     mixer = m_mixer;
     m_attached = true;
   }
-  // Outside our lock: the mixer renders holding its lock and then takes ours.
+  // Outside our lock: the mixer renders holding its render lock and then takes ours.
   mixer->SetMusicSource(this);
   return true;
 }
@@ -134,8 +134,35 @@ void MidiSynth::DeletePlayerLocked() {
   m_player = nullptr;
 }
 
+namespace {
+std::uint32_t Big32(const std::uint8_t* p) {
+  return static_cast<std::uint32_t>(p[0]) << 24 | static_cast<std::uint32_t>(p[1]) << 16 | static_cast<std::uint32_t>(p[2]) << 8 | p[3];
+}
+std::uint16_t Big16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] << 8 | p[1]); }
+}  // namespace
+
+bool IsPlayableMidiFile(const std::vector<std::uint8_t>& smf) {
+  const std::size_t size = smf.size();
+  if (size < 14 || std::memcmp(smf.data(), "MThd", 4) != 0) return false;
+  const std::uint32_t headerBytes = Big32(&smf[4]);
+  const std::uint16_t format = Big16(&smf[8]), tracks = Big16(&smf[10]), division = Big16(&smf[12]);
+  // Ticks per quarter note only: a time-code division is not played.
+  if (headerBytes < 6 || headerBytes > size - 8 || format > 2 || tracks == 0 || division == 0 || (division & 0x8000))
+    return false;
+  std::size_t at = 8 + headerBytes;
+  int found = 0;
+  while (found < tracks) {
+    if (size - at < 8) return false;
+    const std::uint32_t bytes = Big32(&smf[at + 4]);
+    if (bytes > size - at - 8) return false;
+    if (std::memcmp(&smf[at], "MTrk", 4) == 0) ++found;
+    at += 8 + bytes;  // other chunks are skipped
+  }
+  return true;
+}
+
 bool MidiSynth::Play(const std::vector<std::uint8_t>& smf, int playCount, const char* name) {
-  if (smf.size() < 14 || std::memcmp(smf.data(), "MThd", 4) != 0) return false;
+  if (!IsPlayableMidiFile(smf)) return false;
   Mixer* mixer;
   {
     std::lock_guard<std::mutex> lock(m_mutex);

@@ -18,6 +18,12 @@ namespace platform {
 // The SoundFont to use: the setting "soundfont", else Debian's TimGM6mb.
 std::string SoundFontPath();
 
+// Whether `smf` is a Standard MIDI file the synthesizer may be given: a header of at least six
+// bytes naming format 0 to 2, at least one track and a division in ticks, followed by that many
+// "MTrk" chunks, each wholly inside the file (other chunks are skipped). A file that fails could
+// make the synthesizer's player spin inside its render.
+bool IsPlayableMidiFile(const std::vector<std::uint8_t>& smf);
+
 class MidiSynth : public MusicSource {
  public:
   MidiSynth() = default;

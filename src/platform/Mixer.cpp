@@ -16,11 +16,15 @@ struct SoundSamples {
 };
 
 struct MixerCore {
+  // Guards the buffers; the sound calls of the game take it.
   mutable std::mutex mutex;
   std::vector<SoundBuffer*> buffers;  // every live buffer made by this mixer
-  MusicSource* music = nullptr;
+  // One render at a time; held around the music, which the sound calls never wait for: music
+  // that takes long (or never returns) cannot hold up a sound effect.
+  std::mutex renderMutex;
+  MusicSource* music = nullptr;  // under renderMutex
+  std::vector<std::int32_t> accum;  // under renderMutex
   bool recording = false;
-  std::vector<std::int32_t> accum;
 };
 
 namespace {
@@ -38,7 +42,7 @@ void Record(const MixerCore& core, AudioEvent::Kind kind, const std::string& nam
 bool IsPcm(const WAVEFORMATEX& f) { return f.wFormatTag == WAVE_FORMAT_PCM; }
 
 bool IsPlayableFormat(const WAVEFORMATEX& f) {
-  return IsPcm(f) && f.nChannels >= 1 && f.nSamplesPerSec >= 1 &&
+  return IsPcm(f) && f.nChannels >= 1 && f.nSamplesPerSec >= kMinSampleRate && f.nSamplesPerSec <= kMaxSampleRate &&
          (f.wBitsPerSample == 8 || f.wBitsPerSample == 16);
 }
 
@@ -46,6 +50,13 @@ bool IsPlayableFormat(const WAVEFORMATEX& f) {
 std::size_t FrameBytes(const WAVEFORMATEX& f) {
   const std::size_t packed = static_cast<std::size_t>(f.nChannels) * (f.wBitsPerSample / 8);
   return std::max<std::size_t>(packed, f.nBlockAlign);
+}
+
+// Output frames of `bytes` bytes in format `f` once converted to the output rate.
+std::uint64_t ConvertedFrames(const WAVEFORMATEX& f, std::size_t bytes) {
+  const std::uint64_t inFrames = bytes / FrameBytes(f);
+  const std::uint64_t rate = f.nSamplesPerSec;
+  return (inFrames * Mixer::kSampleRate + rate - 1) / rate;
 }
 
 std::int32_t SampleAt(const BYTE* frame, int channel, int bits) {
@@ -63,7 +74,7 @@ std::shared_ptr<SoundSamples> Convert(const WAVEFORMATEX& f, const std::vector<B
   const int bits = f.wBitsPerSample;
   const int right = f.nChannels >= 2 ? 1 : 0;
   const std::uint64_t rate = f.nSamplesPerSec;
-  const std::uint64_t outFrames = (static_cast<std::uint64_t>(inFrames) * Mixer::kSampleRate + rate - 1) / rate;
+  const std::uint64_t outFrames = ConvertedFrames(f, bytes.size());
   out->frames.resize(static_cast<std::size_t>(outFrames) * 2);
   for (std::uint64_t i = 0; i < outFrames; ++i) {
     // Source position of output frame i, in 1/65536 frames.
@@ -208,8 +219,11 @@ Mixer::~Mixer() {
   // The device first, so that no callback renders into a mixer being taken apart.
   delete m_device;
   m_device = nullptr;
+  {
+    std::lock_guard<std::mutex> render(m_core->renderMutex);
+    m_core->music = nullptr;
+  }
   std::lock_guard<std::mutex> lock(m_core->mutex);
-  m_core->music = nullptr;
   for (SoundBuffer* b : m_core->buffers) b->m_playing = false;
 }
 
@@ -235,6 +249,10 @@ HRESULT Mixer::CreateSoundBuffer(DWORD flags, DWORD bytes, const WAVEFORMATEX* f
     if (!IsPlayableFormat(*format)) {
       delete b;
       return DSERR_BADFORMAT;
+    }
+    if (ConvertedFrames(*format, bytes) > kMaxConvertedFrames) {
+      delete b;
+      return DSERR_OUTOFMEMORY;
     }
     b->m_format = *format;
     b->m_format.cbSize = 0;
@@ -268,7 +286,7 @@ HRESULT Mixer::DuplicateSoundBuffer(SoundBuffer* original, SoundBuffer** out) {
 }
 
 void Mixer::SetMusicSource(MusicSource* source) {
-  std::lock_guard<std::mutex> lock(m_core->mutex);
+  std::lock_guard<std::mutex> render(m_core->renderMutex);
   m_core->music = source;
 }
 
@@ -276,9 +294,18 @@ void Mixer::NoteMusicStart(const char* name) { Record(*m_core, AudioEvent::kMusi
 
 void Mixer::Render(std::int16_t* out, int frames) {
   if (!out || frames <= 0) return;
-  std::lock_guard<std::mutex> lock(m_core->mutex);
+  std::lock_guard<std::mutex> render(m_core->renderMutex);
   auto& accum = m_core->accum;
   accum.assign(static_cast<std::size_t>(frames) * 2, 0);
+  MixBuffers(frames);
+  if (m_core->music) m_core->music->MixInto(accum.data(), frames);
+  for (std::size_t i = 0; i < accum.size(); ++i)
+    out[i] = static_cast<std::int16_t>(std::clamp<std::int32_t>(accum[i], -32768, 32767));
+}
+
+void Mixer::MixBuffers(int frames) {
+  std::lock_guard<std::mutex> lock(m_core->mutex);
+  auto& accum = m_core->accum;
   for (SoundBuffer* b : m_core->buffers) {
     if (!b->m_playing || !b->m_samples) continue;
     const SoundSamples& s = *b->m_samples;
@@ -305,9 +332,6 @@ void Mixer::Render(std::int16_t* out, int frames) {
       b->m_playing = false;
     }
   }
-  if (m_core->music) m_core->music->MixInto(accum.data(), frames);
-  for (std::size_t i = 0; i < accum.size(); ++i)
-    out[i] = static_cast<std::int16_t>(std::clamp<std::int32_t>(accum[i], -32768, 32767));
 }
 
 // ---- Recording back end ----

@@ -38,6 +38,15 @@ constexpr DWORD DSBSIZE_MIN = 4;
 constexpr DWORD DSBSIZE_MAX = 0x0FFFFFFF;
 
 namespace platform {
+// The sample rates a sound card plays; others are refused as unsupported formats.
+constexpr DWORD kMinSampleRate = 4000;
+constexpr DWORD kMaxSampleRate = 96000;
+// The most output frames one buffer converts to (about 12 minutes): a buffer that would grow past
+// it is refused.
+constexpr std::uint64_t kMaxConvertedFrames = 1u << 24;
+}  // namespace platform
+
+namespace platform {
 
 struct MixerCore;
 struct SoundSamples;
@@ -97,8 +106,8 @@ class SoundBuffer {
 class MusicSource {
  public:
   virtual ~MusicSource() = default;
-  // Adds `frames` stereo frames to `accum` (interleaved left, right; 16-bit scale). Called with
-  // the mixer's lock held, from the audio thread or a test.
+  // Adds `frames` stereo frames to `accum` (interleaved left, right; 16-bit scale). Called from
+  // the audio thread or a test, one render at a time, outside the lock the sound buffers take.
   virtual void MixInto(std::int32_t* accum, int frames) = 0;
 };
 
@@ -131,6 +140,7 @@ class Mixer {
 
  private:
   Mixer();
+  void MixBuffers(int frames);
   std::shared_ptr<MixerCore> m_core;
   AudioDevice* m_device = nullptr;
 };

@@ -726,7 +726,7 @@ bool PeerSession::Initialize() {
   InitEnet();
   if (!g_enetOk) return false;
   std::string address = s.options.bindAddress.empty() ? Setting("bind-address", "0.0.0.0") : s.options.bindAddress;
-  int port = s.options.port ? s.options.port : SettingInt("peer-port", kDefaultPort);
+  int port = s.options.port ? s.options.port : SettingInt("peer-port", kDefaultPort, 1, 65535);
   if (port <= 0 || port > 65535) port = kDefaultPort;
   s.options.port = port;
   ENetAddress bind{};
@@ -737,6 +737,9 @@ bool PeerSession::Initialize() {
   if (!s.host) return false;
   s.wakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
   s.running = true;
+  // The clock reads its setting once, here on the calling thread: read first on the network
+  // thread, the environment could be changing under it.
+  (void)TimeScale();
   Impl* impl = m_impl.get();
   s.thread = std::thread([impl] { impl->Run(); });
   return true;

@@ -13,7 +13,7 @@
 namespace platform {
 
 PixelLayout ConfiguredPixelLayout() {
-  return Setting("pixel-layout", "565") == "555" ? PixelLayout::k555 : PixelLayout::k565;
+  return SettingOneOf("pixel-layout", {"555", "565"}, "565") == "555" ? PixelLayout::k555 : PixelLayout::k565;
 }
 
 std::uint16_t PackPixel(PixelLayout layout, int r, int g, int b) {

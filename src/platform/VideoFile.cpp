@@ -62,6 +62,7 @@ bool VideoFile::Open(const std::string& path) {
   info.width = st->codecpar->width;
   info.height = st->codecpar->height;
   info.bitCount = st->codecpar->bits_per_coded_sample;
+  info.fileBytes = impl->format->pb ? avio_size(impl->format->pb) : 0;
   if (info.width <= 0 || info.height <= 0 || info.width > 32767 || info.height > 32767) return false;
   m_impl = std::move(impl);
   m_info = info;

@@ -20,6 +20,7 @@ struct VideoStreamInfo {
   int width = 0;
   int height = 0;
   int bitCount = 0;                       // bits per pixel of the stored frames (0 when unknown)
+  std::int64_t fileBytes = 0;             // the whole file's size: no frame can be larger
 };
 
 class VideoFile {

@@ -259,6 +259,7 @@ enum : int {
   VK_INSERT = 0x2D,
   VK_DELETE = 0x2E,
   VK_F1 = 0x70,
+  VK_F4 = 0x73,
   VK_F12 = 0x7B,
 };
 

@@ -166,10 +166,7 @@ TEST_F(Banners, LoadsAndFreesLogTheirLines) {
     freed = !g_pAdvertise->m_pGameSet && !g_pAdvertise->m_pClothesSet && !g_pAdvertise->m_pChatSet;
     return false;
   });
-  std::ifstream in(platform::ResolveDataPath("textfile\\TV.log"), std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  log = ss.str();
+  log = Log();
   EXPECT_TRUE(freed);
   for (const char* line : {"Advertise - InitializeResource -start", "Advertise - InitializeResource -end",
                            "Advertise - DeleteResource -start", "Advertise - DeleteResource -end",

@@ -2,7 +2,10 @@
 // and the answers the frame dispatcher relies on are in place before the screens are filled in.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <functional>
+#include <string>
 #include <memory>
 #include <vector>
 
@@ -44,6 +47,7 @@
 #include "meeting/SpeedQuiz.h"
 #include "net/CDirectPlay4.h"
 #include "net/CPlayer_info.h"
+#include "platform/Files.h"
 #include "platform/Window.h"
 
 namespace {
@@ -80,11 +84,18 @@ TEST(ScreenStubs, EveryObjectIsMadeAndDeletedOnce) {
   platform::RecordMessageBoxes(false);
 }
 
-// The dispatcher waits on these answers; until the screens are filled in they must let it move on.
+// The dispatcher waits on these answers; a screen without its data must let it move on.
 TEST(ScreenStubs, AnswersThatLetTheDispatcherMoveOn) {
+  // A data folder that does not exist: what the screens would read is missing, and the notices
+  // answer at once.
+  platform::SetDataDirectory(::testing::TempDir() + "nodata" + std::to_string(::getpid()));
+  platform::RecordMessageBoxes(true);
   auto mc = std::make_unique<MCMent>();
   EXPECT_TRUE(mc->ShowMent(8));
   EXPECT_EQ(mc->m_bSpeaking, 0);
+  platform::RecordMessageBoxes(false);
+  platform::ClearRecordedMessageBoxes();
+  platform::SetDataDirectory("");
 
   auto room = std::make_unique<CPlayer_info>();
   room->InitializeValue();  // no players: nobody holds the barrier

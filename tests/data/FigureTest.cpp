@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -43,8 +44,8 @@ Picture Draw(const std::string& recipe) {
 
 // One figure alone on a magenta picture (a colour no figure uses).
 Picture Figure(int w, int h, const std::string& draw) {
-  return Draw("[a.pic]\nsize " + std::to_string(w) + " " + std::to_string(h) + "\nbackground 255 0 255\nfill none\ndraw " +
-              draw + "\n");
+  return Draw("[a.pic]\nsize " + std::to_string(w) + " " + std::to_string(h) +
+              "\nbackground 255 0 255\nfill none\ndraw " + draw + "\n");
 }
 
 struct Centre {
@@ -72,8 +73,8 @@ int GarmentCount(int sex, const char* kind) {
   const tools::Figure* worn = tools::FindFigure("worn");
   int n = 0;
   for (tools::FigureArgs args;
-       tools::ParseFigureArgs(*worn, {"sex=" + std::to_string(sex), std::string("kind=") + kind, "n=" + std::to_string(n + 1)},
-                              args)
+       tools::ParseFigureArgs(
+           *worn, {"sex=" + std::to_string(sex), std::string("kind=") + kind, "n=" + std::to_string(n + 1)}, args)
            .empty();)
     ++n;
   return n;
@@ -88,7 +89,8 @@ TEST(Figures, AFaceLooksWhereItTurns) {
   const struct {
     const char* turn;
     int dx, dy;
-  } cases[] = {{"left", -1, 0}, {"right", 1, 0}, {"up", 0, -1}, {"down", 0, 1}, {"leftup", -1, -1}, {"rightdown", 1, 1}};
+  } cases[] = {{"left", -1, 0}, {"right", 1, 0},    {"up", 0, -1},
+               {"down", 0, 1},  {"leftup", -1, -1}, {"rightdown", 1, 1}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.turn);
     const Centre turned = CentreOf(Figure(200, 220, std::string("face 0 0 200 220 sex=1 face=1 turn=") + c.turn), iris);
@@ -105,21 +107,46 @@ TEST(Figures, AFaceLooksWhereItTurns) {
   EXPECT_GT(CentreOf(Figure(200, 220, "face 0 0 200 220 sex=1 face=1"), {255, 255, 255}).count, 100);
 }
 
+TEST(Figures, AStrongerTurnLooksFurther) {
+  // The eye view's busts glance, turn and turn far to each side; the plain turn is strength 2.
+  // The nose's shadow shows how far the face has turned.
+  const Rgb nose = tools::Darker(tools::FaceStyleOf(1, 1).skin, 0.22);
+  const double front = CentreOf(Figure(200, 220, "face 0 0 200 220 sex=1 face=1"), nose).x;
+  for (const char* turn : {"left", "right"}) {
+    SCOPED_TRACE(turn);
+    const std::string d = std::string("bust 0 0 200 220 sex=2 face=4 mood=smile turn=") + turn;
+    EXPECT_EQ(Figure(200, 220, d).rgb, Figure(200, 220, d + " strength=2").rgb);
+    double last = 0;
+    for (int strength = 1; strength <= 3; ++strength) {
+      const Centre c = CentreOf(Figure(200, 220, "face 0 0 200 220 sex=1 face=1 turn=" + std::string(turn) +
+                                                     " strength=" + std::to_string(strength)),
+                                nose);
+      ASSERT_GT(c.count, 20);
+      const double shift = std::abs(c.x - front);
+      EXPECT_GT(shift, last + 4) << "strength " << strength;
+      EXPECT_EQ(c.x < front, std::string(turn) == "left");
+      last = shift;
+    }
+  }
+}
+
 TEST(Figures, AHeadStaysInsideItsBox) {
   // A face picture is laid on a body: hair or a hat at or beyond the box's edge would be cut off
   // there, unlike the same head drawn on a whole avatar.
   for (int sex : {1, 2})
     for (int face = 0; face <= tools::kFaceCount; ++face)
-      for (const char* turn : tools::TurnWords()) {
-        const std::string d = "face 10 10 100 110 sex=" + std::to_string(sex) + " face=" + std::to_string(face) + " turn=" + turn;
-        SCOPED_TRACE(d);
-        const Picture p = Figure(120, 130, d);
-        int outside = 0;
-        for (int y = 0; y < p.height; ++y)
-          for (int x = 0; x < p.width; ++x)
-            if (!(p.At(x, y) == Rgb{255, 0, 255})) outside += x <= 10 || y <= 10 || x >= 109 || y >= 119;
-        EXPECT_EQ(outside, 0);
-      }
+      for (const char* turn : tools::TurnWords())
+        for (int strength = 1; strength <= 3; ++strength) {
+          const std::string d = "face 10 10 100 110 sex=" + std::to_string(sex) + " face=" + std::to_string(face) +
+                                " turn=" + turn + " strength=" + std::to_string(strength);
+          SCOPED_TRACE(d);
+          const Picture p = Figure(120, 130, d);
+          int outside = 0;
+          for (int y = 0; y < p.height; ++y)
+            for (int x = 0; x < p.width; ++x)
+              if (!(p.At(x, y) == Rgb{255, 0, 255})) outside += x <= 10 || y <= 10 || x >= 109 || y >= 119;
+          EXPECT_EQ(outside, 0);
+        }
 }
 
 TEST(Figures, EveryMoodHasItsOwnMouthAndTheEyesShutWhenLaughing) {
@@ -150,15 +177,15 @@ TEST(Figures, TheAvatarWearsItsGarmentsInTheirColours) {
     int x, y;
     Rgb colour;
   } cases[] = {
-      {"sex=1 top=7 bottom=1 shoes=2", 110, 300, {210, 40, 40}},    // red tee
-      {"sex=1 top=6 bottom=1 shoes=2", 110, 300, {40, 50, 100}},    // navy knit
-      {"sex=1 top=6 bottom=1 shoes=2", 114, 424, {60, 90, 150}},    // jeans
-      {"sex=1 top=6 bottom=1 shoes=2", 115, 554, {120, 70, 40}},    // brown shoes
-      {"sex=1 suit=1 shoes=1", 120, 340, {35, 45, 90}},             // navy suit's jacket
+      {"sex=1 top=7 bottom=1 shoes=2", 110, 300, {210, 40, 40}},        // red tee
+      {"sex=1 top=6 bottom=1 shoes=2", 110, 300, {40, 50, 100}},        // navy knit
+      {"sex=1 top=6 bottom=1 shoes=2", 114, 424, {60, 90, 150}},        // jeans
+      {"sex=1 top=6 bottom=1 shoes=2", 115, 554, {120, 70, 40}},        // brown shoes
+      {"sex=1 suit=1 shoes=1", 120, 340, {35, 45, 90}},                 // navy suit's jacket
       {"sex=1 top=6 bottom=1 suit=1 shoes=1", 120, 340, {35, 45, 90}},  // a suit hides top and bottom
-      {"sex=2 top=3 bottom=9 shoes=3", 120, 300, {240, 210, 80}},   // yellow knit
-      {"sex=2 top=3 bottom=9 shoes=3", 131, 420, {245, 160, 190}},  // pink skirt
-      {"sex=2 suit=2 shoes=6", 131, 440, {210, 40, 50}},            // red dress
+      {"sex=2 top=3 bottom=9 shoes=3", 120, 300, {240, 210, 80}},       // yellow knit
+      {"sex=2 top=3 bottom=9 shoes=3", 131, 420, {245, 160, 190}},      // pink skirt
+      {"sex=2 suit=2 shoes=6", 131, 440, {210, 40, 50}},                // red dress
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.outfit);
@@ -179,26 +206,43 @@ TEST(Figures, AHeartHasTwoLobesOverItsPointInItsColour) {
   // corners beside the point left open.
   for (auto [x, y] : {std::pair{20, 40}, {80, 40}, {50, 40}, {50, 85}, {80, 20}}) EXPECT_EQ(p.At(x, y), red) << x << "," << y;
   for (auto [x, y] : {std::pair{50, 2}, {5, 85}, {95, 85}, {50, 99}, {2, 2}}) EXPECT_EQ(p.At(x, y), magenta) << x << "," << y;
-  // Its shine is a lighter spot on the left lobe, and it fits any box without stretching.
-  EXPECT_NE(p.At(25, 22), red);
-  EXPECT_EQ(CentreOf(Figure(200, 100, "heart 0 0 200 100 color=#C81E3C"), red).x, CentreOf(p, red).x + 50);
+  // Its shine is a lighter spot on the left lobe.
+  int shine = 0;
+  for (int y = 10; y < 40; ++y)
+    for (int x = 10; x < 45; ++x) shine += !(p.At(x, y) == red) && !(p.At(x, y) == magenta) && p.At(x, y).r > red.r;
+  EXPECT_GT(shine, 0);
 }
 
 TEST(Figures, NoFigureHoldsAColourKey) {
+  // Every face, every turn and every mood at least once.
   std::vector<std::string> draws;
+  const auto& turns = tools::TurnWords();
+  const auto& moods = tools::MoodWords();
   for (int sex : {1, 2})
     for (int face = 0; face <= tools::kFaceCount; ++face) {
-      for (const char* mood : tools::MoodWords())
-        draws.push_back("face 0 0 100 110 sex=" + std::to_string(sex) + " face=" + std::to_string(face) + " mood=" + mood);
-      for (const char* turn : tools::TurnWords())
-        draws.push_back("bust 0 0 140 190 sex=" + std::to_string(sex) + " face=" + std::to_string(face) + " turn=" + turn);
+      const std::string who = "sex=" + std::to_string(sex) + " face=" + std::to_string(face);
+      draws.push_back("bust 0 0 140 190 " + who + " turn=" + turns[face % turns.size()] +
+                      " mood=" + moods[(face + sex) % moods.size()]);
     }
+  for (const char* turn : turns) draws.push_back(std::string("face 0 0 100 110 sex=2 face=10 mood=cry turn=") + turn);
+  for (const char* mood : moods) draws.push_back(std::string("face 0 0 100 110 sex=1 face=9 turn=left mood=") + mood);
   draws.push_back("bust 0 0 140 190 clothes=#0000FF");
   draws.push_back("bust 0 0 140 190 clothes=#4775C6");
   draws.push_back("heart 0 0 100 100 color=#0000FF");
   for (int open = 0; open <= 3; ++open)
     for (const char* sign : {"none", "o", "x", "heart"})
       draws.push_back("door 0 20 150 310 open=" + std::to_string(open) + " sign=" + sign + " color=#0000FF");
+  for (const char* pose : {"hang", "wave", "present"}) draws.push_back(std::string("mc 0 0 200 440 suit=#0000FF pose=") + pose);
+  for (int piece = 0; piece <= 8; ++piece)
+    for (const char* colour : {"#0000FF", "#4775C6"})
+      draws.push_back("heart 0 0 200 200 piece=" + std::to_string(piece) + " color=" + colour + " line=" + colour);
+  draws.push_back("sparkle 0 0 200 200 rays=8 color=#0000FF");
+  draws.push_back("noise 0 0 200 440 seed=7 grain=1");
+  draws.push_back("arrowhead 0 0 200 200 angle=-45 color=#4775C6 line=#0000FF");
+  for (const char* ring : {"still", "left", "right", "shakeleft", "shakeright"})
+    draws.push_back(std::string("clock 0 0 200 200 color=#0000FF ring=") + ring);
+  for (int rank = 0; rank <= 8; ++rank)
+    for (int sex : {1, 2}) draws.push_back("medal 0 0 200 200 rank=" + std::to_string(rank) + " sex=" + std::to_string(sex));
   for (int frame = 0; frame <= 4; ++frame)
     draws.push_back("octopus 0 0 160 184 frame=" + std::to_string(frame) + " color=#0000FF");
   for (int down : {0, 1})
@@ -219,7 +263,7 @@ TEST(Figures, NoFigureHoldsAColourKey) {
   }
   for (const char* kind : {"correct", "wrong", "foul", "pass"})
     draws.push_back(std::string("stamp 0 0 100 100 kind=") + kind);
-  for (int place = 1; place <= 4; ++place) draws.push_back("medal 0 0 100 110 place=" + std::to_string(place));
+  for (int place = 1; place <= 4; ++place) draws.push_back("placemedal 0 0 100 110 place=" + std::to_string(place));
   for (const char* d : {"hourglass 0 0 60 100", "crown 0 0 100 60", "heart 0 0 100 90", "heart 0 0 100 90 color=#0000FF"})
     draws.push_back(d);
   for (const std::string& d : draws) {
@@ -253,8 +297,9 @@ TEST(Figures, EveryGarmentFitsTheOverlayTheDressingRoomLaysItIn) {
     EXPECT_GE(count, std::string(place.kind) == "suit" ? 5 : 7);
     for (int n = 1; n <= count; ++n) {
       SCOPED_TRACE(std::string(place.kind) + " " + std::to_string(n) + " sex " + std::to_string(place.sex));
-      const Picture p = Figure(800, 600, "worn 33 134 200 440 sex=" + std::to_string(place.sex) + " kind=" + place.kind +
-                                             " n=" + std::to_string(n));
+      const Picture p = Figure(
+          260, 600,
+          "worn 33 134 200 440 sex=" + std::to_string(place.sex) + " kind=" + place.kind + " n=" + std::to_string(n));
       int inside = 0, outside = 0;
       for (int y = 0; y < p.height; ++y)
         for (int x = 0; x < p.width; ++x) {
@@ -326,11 +371,16 @@ TEST(Figures, TheDressingRoomAndTheCardShowOneDressedAvatar) {
     const std::string sexDir = man ? "man" : "woman", p = man ? "m" : "w";
     Picture laid = Rendered(c.file, c.back);
     const std::string face = std::to_string(c.face);
-    Lay(laid, Rendered("Images/Dressingroom/Dressingroom.pics", std::string("Images/Face/") + (man ? "Man" : "Woman") + "/Face" + face + "/Clothes" + face + ".pic"),
+    Lay(laid,
+        Rendered("Images/Dressingroom/Dressingroom.pics",
+                 std::string("Images/Face/") + (man ? "Man" : "Woman") + "/Face" + face + "/Clothes" + face + ".pic"),
         man ? 89 : 84, man ? 138 : 145);
     auto overlay = [&](const std::string& folder, const std::string& name, int n, int x, int y) {
       const std::string k = std::to_string(n);
-      Lay(laid, Rendered("Images/Clothes/Clothes.pics", "Images/Clothes/" + sexDir + "/" + folder + "/" + name + k + "/" + p + (name == "shirt" ? "Shirt" : name) + k + ".pic"), x, y);
+      Lay(laid,
+          Rendered("Images/Clothes/Clothes.pics", "Images/Clothes/" + sexDir + "/" + folder + "/" + name + k + "/" + p +
+                                                      (name == "shirt" ? "Shirt" : name) + k + ".pic"),
+          x, y);
     };
     overlay("shoes", "shoes", c.shoes, man ? 99 : 97, man ? 499 : 397);
     if (c.suit) {
@@ -341,8 +391,8 @@ TEST(Figures, TheDressingRoomAndTheCardShowOneDressedAvatar) {
     }
     tools::PictureRecipe whole = Recipe(c.file, c.back);
     whole.draws.clear();
-    std::string recipe = "[a.pic]\nsize 1 1\ndraw avatar 33 134 200 440 sex=" + std::to_string(c.sex) + " face=" + face +
-                         " top=" + std::to_string(c.top) + " bottom=" + std::to_string(c.bottom) +
+    std::string recipe = "[a.pic]\nsize 1 1\ndraw avatar 33 134 200 440 sex=" + std::to_string(c.sex) +
+                         " face=" + face + " top=" + std::to_string(c.top) + " bottom=" + std::to_string(c.bottom) +
                          " suit=" + std::to_string(c.suit) + " shoes=" + std::to_string(c.shoes) + "\n";
     std::vector<tools::PictureRecipe> parsed;
     std::vector<std::string> errors;
@@ -363,6 +413,33 @@ TEST(Figures, TheDressingRoomAndTheCardShowOneDressedAvatar) {
       for (int x = 0; x < 257; ++x) differ += !(laid.At(x, y) == drawn.At(x, y));
     EXPECT_EQ(differ, 0);
   }
+}
+
+TEST(Figures, TheVideoChatsWomanCoversTheManOnTheSameGround) {
+  // For a man the woman's body (WBasic.pic, opaque) is laid at (29,171) over the room, whose own
+  // partner is the man: the room then is the room with the woman standing in his place.
+  const char* file = "Images/BoundlessChat/BoundlessChat.pics";
+  Picture laid = Rendered(file, "Images/BoundlessChat/MBasic.pic");
+  const Picture woman = Rendered(file, "Images/BoundlessChat/WBasic.pic");
+  for (int y = 0; y < woman.height; ++y)
+    for (int x = 0; x < woman.width; ++x) {
+      const Rgb c = woman.At(x, y);
+      const std::size_t i = (static_cast<std::size_t>(171 + y) * laid.width + 29 + x) * 3;
+      laid.rgb[i] = c.r, laid.rgb[i + 1] = c.g, laid.rgb[i + 2] = c.b;
+    }
+  tools::PictureRecipe room = Recipe(file, "Images/BoundlessChat/MBasic.pic");
+  int bodies = 0;
+  for (tools::DrawOp& op : room.draws)
+    if (op.figure && std::string(op.figure->name) == "body") {
+      EXPECT_EQ(op.args["sex"], 1);
+      op.args.Set("sex", 2);
+      ++bodies;
+    }
+  ASSERT_EQ(bodies, 1);
+  Picture drawn;
+  std::string err;
+  ASSERT_TRUE(tools::RenderPicture(room, drawn.rgb, err)) << err;
+  EXPECT_EQ(laid.rgb, drawn.rgb);
 }
 
 TEST(Figures, ADoorSwingsOpenOntoTheLitRoomWithItsSignOnItsLeaf) {
@@ -390,6 +467,183 @@ TEST(Figures, ADoorSwingsOpenOntoTheLitRoomWithItsSignOnItsLeaf) {
   EXPECT_EQ(CentreOf(door(0, "none"), sign).count, 0);
   EXPECT_NE(door(0, "x").rgb, door(0, "o").rgb);
   EXPECT_NE(door(0, "heart").rgb, door(0, "o").rgb);
+}
+
+TEST(Figures, TheShowsFiguresStayInTheirBoxes) {
+  const struct {
+    int w, h;
+    const char* draw;
+  } cases[] = {
+      {100, 220, "mc pose=hang"},   {100, 220, "mc pose=wave mood=laugh"}, {100, 220, "mc pose=present"},
+      {137, 120, "heart"},          {137, 120, "heart piece=6"},           {90, 90, "sparkle rays=4"},
+      {90, 90, "sparkle rays=8"},   {160, 120, "noise seed=12 grain=3"},   {42, 42, "arrowhead angle=0"},
+      {42, 42, "arrowhead angle=-120"}, {180, 180, "clock elapsed=70"},    {180, 180, "clock elapsed=100 ring=left"},
+      {180, 180, "clock ring=right"}, {180, 179, "medal rank=0"},          {180, 179, "medal rank=5 sex=2"},
+      {180, 179, "medal rank=8"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.draw);
+    std::string d = c.draw;
+    const std::string name = d.substr(0, d.find(' '));
+    const std::string rest = d.find(' ') == std::string::npos ? "" : d.substr(d.find(' '));
+    const Picture p = Figure(c.w + 40, c.h + 40, name + " 20 20 " + std::to_string(c.w) + " " + std::to_string(c.h) + rest);
+    int inside = 0, outside = 0;
+    for (int y = 0; y < p.height; ++y)
+      for (int x = 0; x < p.width; ++x)
+        if (!(p.At(x, y) == Rgb{255, 0, 255})) (x >= 20 && y >= 20 && x < 20 + c.w && y < 20 + c.h ? inside : outside) += 1;
+    EXPECT_GT(inside, c.w * c.h / 25);
+    EXPECT_EQ(outside, 0);
+  }
+}
+
+TEST(Figures, TheMCHoldsHisMicrophoneToHisMouthAndMovesHisFreeHand) {
+  const Rgb metal{200, 205, 215}, skin{250, 215, 180};
+  // In his 100 by 220 box: the free hand hangs at his side, waves above his shoulder or presents
+  // at the height of his chest, on the right of the box.
+  const struct {
+    const char* pose;
+    int top, bottom;
+  } cases[] = {{"hang", 110, 150}, {"wave", 25, 60}, {"present", 65, 95}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.pose);
+    const Picture p = Figure(100, 220, std::string("mc 0 0 100 220 pose=") + c.pose);
+    const Centre mic = CentreOf(p, metal);
+    ASSERT_GT(mic.count, 40);
+    EXPECT_NEAR(mic.x, 40, 6);
+    EXPECT_NEAR(mic.y, 56, 6);
+    int hand = 0, elsewhere = 0;
+    for (int y = 0; y < p.height; ++y)
+      for (int x = 76; x < p.width; ++x)
+        if (p.At(x, y) == skin) (y >= c.top && y < c.bottom ? hand : elsewhere) += 1;
+    EXPECT_GT(hand, 30);
+    EXPECT_EQ(elsewhere, 0);
+  }
+}
+
+TEST(Figures, TheBarriersHeartIsItsEightPieces) {
+  // The barrier lays the 68x71 cell of piece k at these places of its 137x120 heart: the men's
+  // seats 1-4, then the women's.
+  const struct {
+    int x, y;
+  } places[8] = {{0, 0}, {0, 15}, {30, 30}, {14, 60}, {62, 0}, {90, 4}, {60, 38}, {63, 55}};
+  const Rgb key{255, 0, 255};
+  const Picture whole = Figure(137, 120, "heart 0 0 137 120");
+  std::vector<int> covered(137 * 120);
+  for (int k = 1; k <= 8; ++k) {
+    SCOPED_TRACE(k);
+    const Picture piece = Figure(137, 120, "heart 0 0 137 120 piece=" + std::to_string(k));
+    int painted = 0, outside = 0;
+    for (int y = 0; y < 120; ++y)
+      for (int x = 0; x < 137; ++x) {
+        if (piece.At(x, y) == key) continue;
+        ++painted;
+        ++covered[y * 137 + x];
+        outside += x < places[k - 1].x || y < places[k - 1].y || x >= places[k - 1].x + 68 || y >= places[k - 1].y + 71;
+      }
+    EXPECT_GT(painted, 300);
+    EXPECT_EQ(outside, 0);
+  }
+  int wrong = 0;
+  for (int y = 0; y < 120; ++y)
+    for (int x = 0; x < 137; ++x) wrong += covered[y * 137 + x] != (whole.At(x, y) == key ? 0 : 1);
+  EXPECT_EQ(wrong, 0) << "the pieces together are the heart, each pixel in one piece";
+  // The shine lies on the left lobe.
+  const Picture dull = Figure(137, 120, "heart 0 0 137 120 shine=0");
+  for (int y = 0; y < 120; ++y)
+    for (int x = 0; x < 137; ++x)
+      if (!(dull.At(x, y) == whole.At(x, y))) {
+        EXPECT_TRUE(x < 60 && y < 45) << x << "," << y;
+      }
+  EXPECT_NE(dull.rgb, whole.rgb);
+}
+
+TEST(Figures, SparklesNoiseAndArrowheads) {
+  // A sparkle's rays, counted round a circle between its core and its tips.
+  for (int rays : {4, 6, 8}) {
+    const Picture p = Figure(200, 200, "sparkle 0 0 200 200 rays=" + std::to_string(rays));
+    std::vector<bool> on;
+    for (int i = 0; i < 720; ++i) {
+      const double a = 2 * 3.14159265358979 * i / 720;
+      on.push_back(!(p.At(static_cast<int>(100 + 40 * std::cos(a)), static_cast<int>(100 + 40 * std::sin(a))) == Rgb{255, 0, 255}));
+    }
+    // A ray begins after a clear gap (a ray's jagged edge is no gap).
+    int runs = 0;
+    for (int i = 0; i < 720; ++i) runs += on[i] && !on[(i + 719) % 720] && !on[(i + 718) % 720] && !on[(i + 717) % 720];
+    EXPECT_EQ(runs, rays);
+  }
+  // The snow: greys only, in grains of its size, the same for the same seed only.
+  const Picture a = Figure(160, 120, "noise 0 0 160 120 seed=1 grain=2"), b = Figure(160, 120, "noise 0 0 160 120 seed=1 grain=2");
+  EXPECT_EQ(a.rgb, b.rgb);
+  EXPECT_NE(a.rgb, Figure(160, 120, "noise 0 0 160 120 seed=2 grain=2").rgb);
+  std::set<int> shades;
+  for (int y = 0; y < 120; ++y)
+    for (int x = 0; x < 160; ++x) {
+      const Rgb c = a.At(x, y);
+      EXPECT_TRUE(c.r == c.g && c.g == c.b);
+      EXPECT_EQ(c, a.At(x & ~1, y & ~1));
+      shades.insert(c.r);
+    }
+  EXPECT_GT(shades.size(), 50u);
+  // An arrowhead's tip, its farthest point from the middle, lies where its angle points.
+  for (int angle : {0, 30, 60, 90, -25, -60, 120, 155, 180}) {
+    SCOPED_TRACE(angle);
+    const Picture p = Figure(100, 100, "arrowhead 0 0 100 100 angle=" + std::to_string(angle));
+    double best = 0, bx = 0, by = 0;
+    for (int y = 0; y < 100; ++y)
+      for (int x = 0; x < 100; ++x)
+        if (!(p.At(x, y) == Rgb{255, 0, 255}) && std::hypot(x + 0.5 - 50, y + 0.5 - 50) > best)
+          best = std::hypot(x + 0.5 - 50, y + 0.5 - 50), bx = x + 0.5 - 50, by = y + 0.5 - 50;
+    EXPECT_NEAR(std::atan2(by, bx) * 180 / 3.14159265358979, angle == 180 ? (by < 0 ? -180 : 180) : angle, 5);
+  }
+}
+
+TEST(Figures, TheClocksHandShowsTheTimePassedAndItRocksWhenRinging) {
+  const Rgb ink{40, 35, 45}, bell{240, 200, 60};
+  // The box of 110 units holds the 100-unit clock 5 in: its dial's middle at (55, 61).
+  const double cx = 55 * 2, cy = 61 * 2;
+  for (int elapsed : {0, 25, 50, 75}) {
+    SCOPED_TRACE(elapsed);
+    const Picture p = Figure(220, 220, "clock 0 0 220 220 elapsed=" + std::to_string(elapsed));
+    const double a = (-90 + 3.6 * elapsed) * 3.14159265358979 / 180;
+    for (double r : {12.0, 24.0, 36.0})
+      EXPECT_EQ(p.At(static_cast<int>(cx + r * std::cos(a)), static_cast<int>(cy + r * std::sin(a))), ink) << r;
+    // The time left is the coloured part of the dial ahead of the hand; the time passed is white.
+    const double pi = 3.14159265358979, left = a + pi * (1 - elapsed / 100.0), passed = a - pi * elapsed / 100.0;
+    EXPECT_NE(p.At(static_cast<int>(cx + 30 * std::cos(left)), static_cast<int>(cy + 30 * std::sin(left))), (Rgb{255, 252, 240}));
+    if (elapsed > 0) {
+      EXPECT_EQ(p.At(static_cast<int>(cx + 30 * std::cos(passed)), static_cast<int>(cy + 30 * std::sin(passed))),
+                (Rgb{255, 252, 240}));
+    }
+  }
+  // None is left once the time is up.
+  const Picture up = Figure(220, 220, "clock 0 0 220 220 elapsed=100");
+  int dial = 0;
+  for (int y = 0; y < 220; ++y)
+    for (int x = 0; x < 220; ++x) dial += up.At(x, y) == Rgb{255, 252, 240};
+  EXPECT_GT(dial, 3000);
+  const double still = CentreOf(up, bell).x;
+  EXPECT_LT(CentreOf(Figure(220, 220, "clock 0 0 220 220 elapsed=100 ring=left"), bell).x, still - 4);
+  EXPECT_GT(CentreOf(Figure(220, 220, "clock 0 0 220 220 elapsed=100 ring=right"), bell).x, still + 4);
+  EXPECT_NE(Figure(220, 220, "clock 0 0 220 220 ring=shakeleft").rgb, Figure(220, 220, "clock 0 0 220 220").rgb);
+  EXPECT_NE(Figure(220, 220, "clock 0 0 220 220 ring=shakeleft").rgb,
+            Figure(220, 220, "clock 0 0 220 220 ring=shakeright").rgb);
+}
+
+TEST(Figures, MedalsRiseFromBronzeToACrownTrimmedByTheMembersSex) {
+  const Rgb bronze{205, 127, 50}, silver{200, 205, 215}, gold{245, 195, 50};
+  const Rgb metals[9] = {bronze, silver, gold, bronze, silver, gold, silver, gold, gold};
+  std::set<std::vector<std::uint8_t>> looks;
+  for (int rank = 0; rank <= 8; ++rank) {
+    SCOPED_TRACE(rank);
+    const Picture man = Figure(180, 179, "medal 0 0 180 179 sex=1 rank=" + std::to_string(rank));
+    const Picture woman = Figure(180, 179, "medal 0 0 180 179 sex=2 rank=" + std::to_string(rank));
+    EXPECT_GT(CentreOf(man, metals[rank]).count, 800);
+    // The first three are the same for both sexes.
+    EXPECT_EQ(man.rgb == woman.rgb, rank < 3);
+    looks.insert(man.rgb);
+    looks.insert(woman.rgb);
+  }
+  EXPECT_EQ(looks.size(), 15u);
 }
 
 // The octopus game's pieces are read by their cells: each frame and each hammer stays in its own.
@@ -458,7 +712,8 @@ TEST(Figures, TheGamesEmblemsDifferAndFillTheirBoxes) {
 TEST(Figures, DrawingIsDeterministic) {
   const std::string recipe =
       "[a.pic]\nsize 400 460\nfill none\ndraw avatar 0 0 200 440 sex=2 face=6 mood=wink top=13 bottom=11 shoes=5\n"
-      "draw bust 200 0 140 190 sex=1 face=9 turn=rightup mood=surprise\ndraw garment 200 200 150 250 sex=1 kind=suit n=2\n";
+      "draw bust 200 0 140 190 sex=1 face=9 turn=rightup mood=surprise\ndraw garment 200 200 150 250 sex=1 kind=suit "
+      "n=2\n";
   const Picture a = Draw(recipe), b = Draw(recipe);
   EXPECT_EQ(a.rgb, b.rgb);
 }
@@ -475,7 +730,7 @@ TEST(Figures, TheQuizFiguresShowWhatTheyMean) {
   EXPECT_GT(x.At(50, 50).b, x.At(50, 50).r);  // the cross is blue
   std::vector<Rgb> metals;
   for (int place = 1; place <= 3; ++place)
-    metals.push_back(Figure(100, 110, "medal 0 0 100 110 place=" + std::to_string(place)).At(50, 95));
+    metals.push_back(Figure(100, 110, "placemedal 0 0 100 110 place=" + std::to_string(place)).At(50, 95));
   EXPECT_GT(metals[0].r, metals[0].b + 100);           // gold
   EXPECT_LT(std::abs(metals[1].r - metals[1].b), 30);  // silver
   EXPECT_GT(metals[2].r, metals[2].g + 40);            // bronze

@@ -174,11 +174,16 @@ TEST(PictureRecipe, DrawnTextIsCentredMonochromeAndMustFit) {
   EXPECT_GT(ink, 30);
   EXPECT_NEAR((minX + maxX) / 2.0, 90, 4);
 
-  const auto r = ParseOne(U8(u8"[a.pic]\nsize 30 20\n\ndraw text 0 0 30 20 16 #FFFFFF 너무 긴 글자\n"));
-  std::vector<std::uint8_t> out;
-  std::string err;
-  EXPECT_FALSE(tools::RenderPicture(r, out, err));
-  EXPECT_EQ(err.rfind("t.pics:4: text does not fit", 0), 0u) << err;
+  // Text that does not fit its box is an error of the picture, as a face's name plate is.
+  const std::string tooLong[] = {U8(u8"draw text 0 0 30 20 16 #FFFFFF 너무 긴 글자"), "draw facename 0 0 30 20 sex=2 face=4"};
+  for (const std::string& line : tooLong) {
+    const auto r = ParseOne("[a.pic]\nsize 30 20\n\n" + line + "\n");
+    std::vector<std::uint8_t> out;
+    std::string err;
+    EXPECT_FALSE(tools::RenderPicture(r, out, err));
+    const std::string what = line.substr(5, line.find(' ', 5) - 5);
+    EXPECT_EQ(err.rfind("t.pics:4: " + what + " does not fit", 0), 0u) << err;
+  }
 }
 
 TEST(PictureRecipe, MalformedDrawingLinesAreRefusedWithTheirLine) {
@@ -196,7 +201,7 @@ TEST(PictureRecipe, MalformedDrawingLinesAreRefusedWithTheirLine) {
       "draw line 0 0 5 5 0 #FFFFFF",                   // no width
       "draw arc 0 0 10 10 0 900 2 #FFFFFF",            // angle out of range
       "draw text 0 0 10 10 12 #FFFFFF",                // no words
-      "draw sparkle 0 0 10 10",                        // unknown shape
+      "draw rocket 0 0 10 10",                         // unknown shape
       "draw face 0 0 10",                              // short box
       "draw face 0 0 10 10 sex",                       // no value
       "draw face 0 0 10 10 sex=3",                     // out of range

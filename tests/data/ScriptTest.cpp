@@ -64,14 +64,12 @@ const FieldCase kFieldCases[] = {
     {"lone <", "<", 1, 1, ""},
     {"< outside records counts", "note < here\n<x#y>", 2, 2, "y"},
     {"text after stray < is a record", "note < here\n<x#y>", 1, 1, " here\n<x"},
-    {"missing record without leading <", "ab#c", 4, 1, "b"},
     {"notes between records ignored", "<a>\r\n-- writers' note --\r\n<b#c>\r\n", 2, 2, "c"},
     {"Korean text", "<남자#여자>", 1, 2, "여자"},
     {"NUL inside a field ends the text", std::string("<a\0b#c>", 7), 1, 1, "a"},
     {"field after a NUL", std::string("<a\0b#c>", 7), 1, 2, "c"},
     {"malformed brackets", "<<#>>#", 1, 1, "<"},
     {"malformed brackets field 2", "<<#>>#", 2, 2, ""},
-    {"only closing bracket", ">>>", 1, 1, ""},
 };
 
 TEST_F(ScriptTest, FieldLookups) {
@@ -145,41 +143,35 @@ TEST_F(ScriptTest, ScrambleDependsOnlyOnPosition) {
   EXPECT_EQ(tools::EncodeSkr("AB").substr(0, 1), tools::EncodeSkr("AC").substr(0, 1));
 }
 
-TEST_F(ScriptTest, MissingFileGivesNoticesAndEmptyResults) {
-  Script s((m_dir / "nothing.skr").c_str());
-  EXPECT_EQ(s.pData, nullptr);
-  ASSERT_EQ(g_notices, std::vector<std::string>{"파일을 열지 못했다"});
-  g_notices.clear();
-
-  EXPECT_EQ(s.CountRecords(), 0);
-  EXPECT_EQ(g_notices, std::vector<std::string>{"데이타가 아무것도 없다"});
-  g_notices.clear();
-
-  // One notice per search step: record, field start, field end.
-  EXPECT_STREQ(s.GetString(2, 3), "");
-  EXPECT_EQ(g_notices, std::vector<std::string>(3, "데이타가 아무것도 없다"));
-  g_notices.clear();
-  EXPECT_EQ(s.GetInt(1, 1), 0);
-  EXPECT_EQ(g_notices.size(), 3u);
-}
-
-TEST_F(ScriptTest, DirectoryIsNotAScript) {
-  Script s(m_dir.Path().c_str());
-  EXPECT_EQ(s.pData, nullptr);
-  EXPECT_EQ(s.m_iSize, 0);
-  EXPECT_EQ(g_notices, std::vector<std::string>{"파일을 열지 못했다"});
-  EXPECT_STREQ(s.GetString(1, 1), "");
-}
-
-TEST_F(ScriptTest, EmptyFileGivesNothingWithoutNotice) {
-  Script s(m_dir.Write("empty.skr", "").c_str());
-  EXPECT_NE(s.pData, nullptr);
-  EXPECT_EQ(s.m_iSize, 0);
-  EXPECT_EQ(s.CountRecords(), 0);
-  EXPECT_STREQ(s.GetString(1, 1), "");
-  EXPECT_STREQ(s.GetString(3, 2), "");
-  EXPECT_EQ(s.GetInt(1, 1), 0);
-  EXPECT_TRUE(g_notices.empty());
+// A file that cannot be read gives one notice naming it, whatever is asked of it afterwards, and
+// every count and lookup gives nothing.
+TEST_F(ScriptTest, UnreadableFilesGiveOneNoticeNamingThemAndEmptyResults) {
+  const std::string missing = m_dir / "nothing.skr";
+  const struct {
+    const char* name;
+    std::string path;
+    std::string notice;
+    bool hasData;
+  } cases[] = {
+      {"missing", missing, missing + " 파일을 열지 못했다", false},
+      {"a folder", m_dir.Path(), m_dir.Path() + " 파일을 열지 못했다", false},
+      {"empty", m_dir.Write("empty.skr", ""), m_dir / "empty.skr" + "에 데이타가 아무것도 없다", true},
+      {"no record", WriteScript("ab#c>>>", "norecord.skr"), m_dir / "norecord.skr" + "에 데이타가 아무것도 없다", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    g_notices.clear();
+    Script s(c.path.c_str());
+    EXPECT_EQ(s.pData != nullptr, c.hasData);
+    EXPECT_EQ(s.CountRecords(), 0);
+    EXPECT_STREQ(s.GetString(2, 3), "");
+    EXPECT_STREQ(s.GetString(1, 1), "");
+    EXPECT_EQ(s.GetInt(1, 1), 0);
+    EXPECT_EQ(g_notices, std::vector<std::string>{c.notice});
+    EXPECT_TRUE(s.HasNoticed());
+    s.NoticeNoData();  // a reader's own complaint adds nothing to the one notice
+    EXPECT_EQ(g_notices.size(), 1u);
+  }
 }
 
 TEST_F(ScriptTest, FieldRunningToTheEndStaysInsideTheData) {

@@ -60,6 +60,56 @@ TEST_F(DialogTest, DropDownListChoosesByClickAndNotifiesOnlyThen) {
   EXPECT_EQ(g_notes, (std::vector<std::pair<int, int>>{{500, CBN_DROPDOWN}, {500, CBN_CLOSEUP}, {500, CBN_SELCHANGE}}));
 }
 
+// The keyboard of a drop-down list, through the dialog's own key handling: arrows, Home and End
+// choose (notifying each change), Alt+Down and F4 open, Enter and Escape close an open list
+// without pressing the dialog's buttons, and reach the dialog again once it is closed.
+TEST_F(DialogTest, DropDownListTakesTheKeysOfADropDownList) {
+  g_notes.clear();
+  const HWND dlg = MakeDialog();
+  const HWND combo = GetDlgItem(dlg, 500);
+  for (const char* s : {"하나", "둘", "셋"}) SendMessage(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));
+  SendMessage(combo, CB_SETCURSEL, 0, 0);
+  SetFocus(combo);
+  Drain();
+  using Notes = std::vector<std::pair<int, int>>;
+  struct Row {
+    const char* name;
+    std::vector<int> keys;  // VK_MENU: held down around the key after it
+    int cursel;
+    bool dropped;
+    Notes notes;
+  };
+  const Row rows[] = {
+      {"down", {VK_DOWN}, 1, false, {{500, CBN_SELCHANGE}}},
+      {"down past the end", {VK_DOWN, VK_DOWN}, 2, false, {{500, CBN_SELCHANGE}}},
+      {"up", {VK_UP}, 1, false, {{500, CBN_SELCHANGE}}},
+      {"home", {VK_HOME}, 0, false, {{500, CBN_SELCHANGE}}},
+      {"home again", {VK_HOME}, 0, false, {}},
+      {"end", {VK_END}, 2, false, {{500, CBN_SELCHANGE}}},
+      {"alt+down opens", {VK_MENU, VK_DOWN}, 2, true, {{500, CBN_DROPDOWN}}},
+      {"up in the open list", {VK_UP}, 1, true, {{500, CBN_SELCHANGE}}},
+      {"enter closes", {VK_RETURN}, 1, false, {{500, CBN_CLOSEUP}}},
+      {"f4 opens", {VK_F4}, 1, true, {{500, CBN_DROPDOWN}}},
+      {"escape closes", {VK_ESCAPE}, 1, false, {{500, CBN_CLOSEUP}}},
+      {"escape on the closed list is the dialog's", {VK_ESCAPE}, 1, false, {{IDCANCEL, 0}}},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    g_notes.clear();
+    if (r.keys[0] == VK_MENU) {
+      platform::InjectKey(VK_MENU, true);
+      TypeKeys(dlg, {r.keys[1]});
+      platform::InjectKey(VK_MENU, false);
+      Drain();
+    } else {
+      TypeKeys(dlg, r.keys);
+    }
+    EXPECT_EQ(SendMessage(combo, CB_GETCURSEL, 0, 0), r.cursel);
+    EXPECT_EQ(SendMessage(combo, CB_GETDROPPEDSTATE, 0, 0) != 0, r.dropped);
+    EXPECT_EQ(g_notes, r.notes);
+  }
+}
+
 TEST_F(DialogTest, ReadOnlyEditAndStaticAskForTheStaticColours) {
   g_staticBrush = CreateSolidBrush(RGB(200, 0, 200));
   MakeDialog();

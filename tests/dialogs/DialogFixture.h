@@ -60,6 +60,21 @@ class DialogTest : public ::testing::Test {
     }
   }
 
+  // Presses and releases each key, then dispatches as a modal dialog's loop does: the dialog's
+  // own keys (Enter, Escape, Tab) first.
+  void TypeKeys(HWND dialog, const std::vector<int>& keys) {
+    for (int vk : keys) {
+      platform::InjectKey(vk, true);
+      platform::InjectKey(vk, false);
+    }
+    MSG m;
+    while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {
+      if (IsDialogMessage(dialog, &m)) continue;
+      TranslateMessage(&m);
+      DispatchMessage(&m);
+    }
+  }
+
   COLORREF ScreenAt(int x, int y) const { return platform::UnpackPixel(m_screen->Layout(), m_screen->PixelAt(x, y)); }
 
  public:

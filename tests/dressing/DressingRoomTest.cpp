@@ -212,28 +212,45 @@ TEST_F(DressingRoom, ReadsTheBasicRecordsOfTheMembersSexInFileOrder) {
   EXPECT_NE(log.find("이미지 로딩 끝"), std::string::npos);
 }
 
-TEST_F(DressingRoom, AMissingClothesFileLeavesTheBasicEntriesEmpty) {
-  ASSERT_EQ(std::remove((dir_ + "/TextFile/clothesinfo.skr").c_str()), 0);
-  static bool empty = false, wearable = true;
-  static int length = 0;
-  Run([](int) {
-    Build(2, {});
-    CSA* d = g_pSelectAccessary;
-    empty = std::string(d->EntryName(CSA::KIND_TOP, 1)).empty() && !d->Overlay(CSA::KIND_TOP, 1);
-    wearable = d->IsWearable(CSA::KIND_SUIT, 1);
-    length = d->ListLength(CSA::KIND_TOP);
-    // Select on an empty entry puts nothing on.
-    d->m_iState = CSA::STATE_PAGE;
-    d->m_iCategory = CSA::CATEGORY_SUIT;
-    Click(550, 470);
-    d->RunCategoryPage();
-    wearable = wearable || d->m_bSuitChosen;
-    d->DeleteClothesResource();
-    return false;
-  });
-  EXPECT_TRUE(empty);
-  EXPECT_FALSE(wearable);
-  EXPECT_EQ(length, 10);
+// A clothes file that is missing, or holds no garment of the member's sex, is noticed once naming
+// the file; the entries stay empty and nothing can be put on.
+TEST_F(DressingRoom, AMissingOrDamagedClothesFileIsNoticedAndLeavesTheBasicEntriesEmpty) {
+  const std::string file = dir_ + "/TextFile/clothesinfo.skr";
+  const struct {
+    const char* text;  // nullptr: no file
+    const char* notice;
+  } rows[] = {
+      {nullptr, "textfile\\clothesinfo.skr 파일을 열지 못했다\r\n"},
+      {"<Mshr#남자 윗옷#무료><Xbad#??#0>", "textfile\\clothesinfo.skr에 데이타가 아무것도 없다\r\n"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.notice);
+    std::remove(file.c_str());
+    if (row.text) WriteClothes(row.text);
+    static std::vector<std::string> boxes;
+    static bool empty = false, wearable = true;
+    static int length = 0;
+    Run([](int) {
+      Build(2, {});
+      CSA* d = g_pSelectAccessary;
+      empty = std::string(d->EntryName(CSA::KIND_TOP, 1)).empty() && !d->Overlay(CSA::KIND_TOP, 1);
+      wearable = d->IsWearable(CSA::KIND_SUIT, 1);
+      length = d->ListLength(CSA::KIND_TOP);
+      // Select on an empty entry puts nothing on.
+      d->m_iState = CSA::STATE_PAGE;
+      d->m_iCategory = CSA::CATEGORY_SUIT;
+      Click(550, 470);
+      d->RunCategoryPage();
+      wearable = wearable || d->m_bSuitChosen;
+      d->DeleteClothesResource();
+      boxes = Boxes();
+      return false;
+    });
+    EXPECT_TRUE(empty);
+    EXPECT_FALSE(wearable);
+    EXPECT_EQ(length, 10);
+    EXPECT_EQ(boxes, std::vector<std::string>{row.notice});
+  }
 }
 
 TEST_F(DressingRoom, PageArrowsStopAtBothEndsAndSelectReturnsToTheWardrobe) {

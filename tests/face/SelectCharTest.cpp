@@ -448,7 +448,8 @@ TEST_F(FaceSelection, NoFacesShowsNoneAndCannotBeLeft) {
   }
 }
 
-TEST_F(FaceSelection, MissingConfigurationOffersNoFace) {
+// Without the configuration's counts the faces of the data set are offered.
+TEST_F(FaceSelection, MissingConfigurationOffersTheDataSetsFaces) {
   ASSERT_EQ(std::remove((dir_ + "/TextFile/ConfigFile.skr").c_str()), 0);
   static int count;
   static std::int16_t mode;
@@ -462,8 +463,8 @@ TEST_F(FaceSelection, MissingConfigurationOffersNoFace) {
     mode = SCREENMODE;
     return false;
   });
-  EXPECT_LE(count, 0);
-  EXPECT_EQ(mode, ID_SCREENMODE_SELECTCHAR);
+  EXPECT_EQ(count, 10);
+  EXPECT_EQ(mode, ID_SCREENMODE_SELECTACCESSARY);
 }
 
 // Back from the dressing room the screen keeps its face and pictures and runs no entry steps;

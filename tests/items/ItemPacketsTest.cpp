@@ -85,6 +85,8 @@ class ItemPackets : public nettest::NetFixture {
     g_pShoppingmall = new Shoppingmall;
     g_pBoundlessChat = new BoundlessChat;
     g_pLobby = new CLobby;
+    // The scratch folder holds no insult list: its notice is not what these tests look at.
+    platform::ClearRecordedMessageBoxes();
     CS = new CMySocket2;
     nettest::g_onSocket = [](WPARAM w, LPARAM l) { CS->SocketProc(w, l); };
   }

@@ -357,7 +357,7 @@ TEST_F(LobbyPackets, TheChannelDialogShowsTheCountsAndMovesThroughTheServer) {
   ASSERT_EQ(lines.size(), 36u);
   EXPECT_EQ(lines[0], "      ◈◈◈ 기본채널 ◈◈◈");
   EXPECT_EQ(lines[1], "『  텔루리반방  』   .....   12 / 40");
-  EXPECT_EQ(lines[6], "");
+  for (std::size_t blank : {6, 9, 13, 18, 24, 29, 33}) EXPECT_EQ(lines[blank], std::string(18, ' '));
   EXPECT_EQ(lines[35], "『 High Class Family 』 .... 32 / 40");
   // A second count packet refills the list.
   Deliver({ChannelCounts(1)});

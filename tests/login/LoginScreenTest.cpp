@@ -57,6 +57,7 @@ class LoginScreen : public ::testing::Test {
     ASSERT_EQ(std::system(("rm -rf '" + dir_ + "' && cp -r '" TELLURIVAN_DATA_DIR "' '" + dir_ + "'").c_str()), 0);
     platform::SetDataDirectory(dir_);
     setenv("XDG_CONFIG_HOME", (dir_ + "/config").c_str(), 1);
+    setenv("XDG_STATE_HOME", (dir_ + "/state").c_str(), 1);
     ASSERT_TRUE(server_.Start(0));
     setenv("TELLURIVAN_SERVER_PORT", std::to_string(server_.Port()).c_str(), 1);
     setenv("TELLURIVAN_SITE", "http://site.test", 1);
@@ -197,7 +198,7 @@ TEST_F(LoginScreen, AnAcceptedLoginLeadsToFaceSelectionWithTheMembersSex) {
   EXPECT_TRUE(stars);
   EXPECT_NE(screen.find("서버에 연결중입니다.."), std::string::npos);
   EXPECT_TRUE(platform::RecordedShellOpens().empty());
-  std::ifstream in(dir_ + "/TextFile/TV.log", std::ios::binary);
+  std::ifstream in(dir_ + "/state/tellurivan/TV.log", std::ios::binary);
   const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_NE(log.find("IDInput : InitializeResource - end"), std::string::npos);
   EXPECT_EQ(log.find("pw12"), std::string::npos);
@@ -320,6 +321,27 @@ TEST_F(LoginScreen, RefusalsShowTheirMessageThenReturnToInput) {
 
 // Clicks on the fields move the focus (a click elsewhere leaves it); the pointer entering the
 // OK button plays the move sound once per entry.
+// An ID typed and followed by a click on the password field before the next frame: the ID still
+// goes out with the login.
+TEST_F(LoginScreen, AnIdTypedJustBeforeAClickOnThePasswordFieldIsKept) {
+  std::vector<Step> steps = {
+      {[] { return CS && CS->m_bConnected == 1; }, [] { SCREENMODE = ID_SCREENMODE_ID_INPUT; }},
+      // Both in one act: the client reads them before its next frame.
+      {Always(), [] {
+         platform::RunAutomationCommand("text abc");
+         platform::RunAutomationCommand("click 400 340");
+       }},
+      {[] { return g_pIDInput->m_iLastFocus == 2; }, [] { platform::RunAutomationCommand("text pw12"); }},
+      Command("key Return"),
+      WaitForLogin(),
+  };
+  ASSERT_TRUE(Run(steps));
+  tools::LocalGameServer::Packet p;
+  ASSERT_TRUE(server_.TakeReceived(PKT_ID_PASSWORD::ID, &p));
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(&p.bytes[4])), "abc");
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(&p.bytes[17])), "pw12");
+}
+
 TEST_F(LoginScreen, ClicksMoveTheFocusAndTheOkButtonChimesOncePerEntry) {
   platform::UseRecordingAudio(true);
   static std::vector<std::int32_t> focus;

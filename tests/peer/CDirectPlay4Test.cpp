@@ -231,6 +231,32 @@ TEST_F(RoomTest, JoinerTakesTheLowestFreeSeatOfItsSex) {
   }
 }
 
+// A join whose local player cannot be made fails like any failed join: the session is left, no
+// timer runs and the host never sees the player.
+TEST_F(RoomTest, AJoinWhosePlayerCannotBeCreatedFailsAndLeavesTheSession) {
+  auto host = std::make_unique<Node>("127.0.0.3", port_);
+  ASSERT_TRUE(peertest::HostAs(*host, APP_GUID, 8, "boss", "남자 1번"));
+  static std::vector<std::pair<int, int>> steps;
+  steps.clear();
+  CDirectPlay4::s_link.drawProgressBar = [](int step, int total) {
+    steps.emplace_back(step, total);
+    // The network goes between the join and the player's creation.
+    if (step == 3) DP->m_pDP->SimulateNetworkFailure();
+  };
+  g_iMySex = 2;
+  DP = new CDirectPlay4();
+  EXPECT_FALSE(DP->JoinConnection("127.0.0.3", "me", ROOM_TYPE_4_4));
+  EXPECT_EQ(steps, (std::vector<std::pair<int, int>>{{0, 0}, {1, 5}, {2, 5}, {3, 5}}));
+  EXPECT_EQ(DP->m_pDP, nullptr);
+  EXPECT_EQ(DP->m_uSyncTimer, 0u);
+  EXPECT_EQ(DP->PlayerCount(), 0);
+  PumpFor(300);
+  EXPECT_EQ(host->session->Players().size(), 1u);
+  const std::string log = Log();
+  EXPECT_TRUE(HasLine(log, "JoinConnection 실패 (플레이어 생성 실패) : me"));
+  EXPECT_FALSE(HasLine(log, "JoinConnection 성공 : me"));
+}
+
 TEST_F(RoomTest, JoinToNobodyFailsAfterFourTries) {
   DP = new CDirectPlay4();
   const DWORD start = timeGetTime();

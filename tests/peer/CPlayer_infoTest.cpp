@@ -12,6 +12,7 @@
 #include "core/Globals.h"
 #include "net/CPlayer_info.h"
 #include "platform/Files.h"
+#include "platform/Window.h"
 
 namespace {
 
@@ -83,8 +84,18 @@ TEST_F(PlayerInfoTest, WhisperTargetBySexAndSeat) {
     int sex, number;
     DPID id;
   } rows[] = {{1, 1, 104}, {1, 4, 107}, {2, 1, 100}, {2, 4, 103}, {1, 5, 0xFFFFFFFF}, {2, 0, 0xFFFFFFFF}, {3, 1, 0xFFFFFFFF}};
+  platform::RecordMessageBoxes(true);
+  platform::ClearRecordedMessageBoxes();
   for (const Row& r : rows) EXPECT_EQ(pi_->GetOppositeDPID(r.sex, r.number), r.id) << r.sex << "," << r.number;
-  EXPECT_EQ(Count(Log(), "채팅 알고리즘중 성별 번호로 ID를 리턴하는 과정에서 배열번호가 아닌값이 도출되었습니다\r\n"), 3);
+  // Each target outside the table shows the notice box.
+  ASSERT_EQ(platform::RecordedMessageBoxCount(), 3);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_STREQ(platform::RecordedMessageBox(i).text,
+                 "채팅 알고리즘중 성별 번호로 ID를 리턴하는 과정에서 배열번호가 아닌값이 도출되었습니다\r\n");
+    EXPECT_STREQ(platform::RecordedMessageBox(i).caption, "공지");
+  }
+  platform::RecordMessageBoxes(false);
+  platform::ClearRecordedMessageBoxes();
 }
 
 TEST_F(PlayerInfoTest, TestPartnerGoneAndAloneInTheCoupleGame) {

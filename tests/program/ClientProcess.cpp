@@ -8,6 +8,8 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <fcntl.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -27,16 +29,17 @@ ClientProcess::ClientProcess(std::vector<std::string> extraEnv) : env_(std::move
   socket_ = home_ + "/automation" + std::to_string(++g_counter) + ".sock";
 }
 
-ClientProcess::ClientProcess(std::string program, std::string workDir, std::vector<std::string> extraEnv)
+ClientProcess::ClientProcess(const std::string& program, std::string workDir, std::vector<std::string> extraEnv)
     : ClientProcess(std::move(extraEnv)) {
-  program_ = std::move(program);
+  program_ = {std::string(TELLURIVAN_BINARY_DIR "/") + program};
   workDir_ = std::move(workDir);
+  withData_ = false;
 }
 
 ClientProcess::~ClientProcess() {
   if (fd_ >= 0) close(fd_);
   if (pid_ > 0) {
-    kill(pid_, SIGKILL);
+    kill(-pid_, SIGKILL);
     waitpid(pid_, nullptr, 0);
   }
   std::string cmd = "rm -rf '" + home_ + "'";
@@ -46,8 +49,8 @@ ClientProcess::~ClientProcess() {
 bool ClientProcess::Start() {
   // The first entry of a name wins: the test's own, then these defaults, then the inherited ones.
   std::vector<std::string> env = env_;
-  if (program_ == "Tellurivan") {
-    // The data set is copied so that the client's log stays in this test's own folder.
+  if (withData_) {
+    // A copy of the data set of its own, so that a test may change it.
     const std::string data = home_ + "/data";
     std::string cmd = "cp -r '" TELLURIVAN_DATA_DIR "' '" + data + "'";
     if (std::system(cmd.c_str()) != 0) return false;
@@ -57,17 +60,32 @@ bool ClientProcess::Start() {
   env.push_back("SDL_AUDIODRIVER=dummy");
   env.push_back("TELLURIVAN_AUTOMATION=" + socket_);
   env.push_back("XDG_CONFIG_HOME=" + home_ + "/config");
-  env.push_back("TELLURIVAN_DEBUG_OUTPUT=0");
+  env.push_back("XDG_STATE_HOME=" + home_ + "/state");
   for (char** e = environ; *e; ++e) env.emplace_back(*e);
   std::vector<char*> envp;
   for (auto& e : env) envp.push_back(e.data());
   envp.push_back(nullptr);
-  std::string exe = std::string(TELLURIVAN_BINARY_DIR "/") + program_;
-  char* argv[] = {exe.data(), nullptr};
+  for (const std::string& e : env)
+    if (e.rfind("XDG_STATE_HOME=", 0) == 0) {
+      log_ = e.substr(15) + "/tellurivan/TV.log";
+      break;
+    }
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   if (!workDir_.empty()) posix_spawn_file_actions_addchdir_np(&actions, workDir_.c_str());
-  const int spawned = posix_spawn(&pid_, exe.c_str(), &actions, nullptr, argv, envp.data());
+  if (captureStderr_)
+    posix_spawn_file_actions_addopen(&actions, 2, (home_ + "/stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  std::vector<std::string> args = program_.empty() ? std::vector<std::string>{TELLURIVAN_BINARY_DIR "/Tellurivan"} : program_;
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  // A group of its own, so that whatever it starts ends with it.
+  posix_spawnattr_t attr;
+  posix_spawnattr_init(&attr);
+  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP);
+  posix_spawnattr_setpgroup(&attr, 0);
+  const int spawned = posix_spawnp(&pid_, argv[0], &actions, &attr, argv.data(), envp.data());
+  posix_spawnattr_destroy(&attr);
   posix_spawn_file_actions_destroy(&actions);
   if (spawned != 0) {
     pid_ = -1;
@@ -180,10 +198,15 @@ int ClientProcess::Wait(int timeoutMs) {
   return -1;
 }
 
-std::string ClientProcess::LogText() const {
-  std::ifstream in(home_ + "/data/textfile/TV.log", std::ios::binary);
-  if (!in) in.open(home_ + "/data/TextFile/TV.log", std::ios::binary);
+namespace {
+std::string FileText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
   std::stringstream ss;
   ss << in.rdbuf();
   return ss.str();
 }
+}  // namespace
+
+std::string ClientProcess::LogText() const { return FileText(log_); }
+
+std::string ClientProcess::StderrText() const { return FileText(home_ + "/stderr.txt"); }

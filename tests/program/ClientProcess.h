@@ -10,7 +10,7 @@ class ClientProcess {
   // `extraEnv` entries are "NAME=value".
   explicit ClientProcess(std::vector<std::string> extraEnv = {});
   // Another program of the build (by its file name), started in `workDir`; it gets no data set.
-  ClientProcess(std::string program, std::string workDir, std::vector<std::string> extraEnv = {});
+  ClientProcess(const std::string& program, std::string workDir, std::vector<std::string> extraEnv = {});
   ~ClientProcess();
 
   bool Start();
@@ -28,18 +28,28 @@ class ClientProcess {
   int Wait(int timeoutMs);
 
   const std::string& Home() const { return home_; }
+  // The log in the client's state folder.
   std::string LogText() const;
+  // Standard error goes to a file of the home from Start on (set before Start).
+  void CaptureStderr() { captureStderr_ = true; }
+  // Starts this command line instead of the client itself (a script that starts it); set before
+  // Start. The whole process group ends with the object.
+  void UseProgram(std::vector<std::string> argv) { program_ = std::move(argv); }
+  std::string StderrText() const;
 
  private:
   bool Connect(int timeoutMs);
 
   std::vector<std::string> env_;
-  std::string program_ = "Tellurivan";
-  std::string workDir_;
   std::string home_;
   std::string socket_;
   int pid_ = -1;
   int exitCode_ = -1;  // of a process that already ended
   int fd_ = -1;
   std::string buffer_;
+  std::string log_;
+  bool captureStderr_ = false;
+  std::vector<std::string> program_;
+  std::string workDir_;
+  bool withData_ = true;
 };

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -7,6 +11,7 @@
 
 #include "ClientProcess.h"
 #include "platform/Clock.h"
+#include "platform/Text.h"
 
 namespace {
 
@@ -59,19 +64,91 @@ TEST(Startup, HeadlessClientReachesTheOpeningAndQuitsCleanly) {
                        });
 }
 
-TEST(Startup, SecondClientShowsTheFirstAndEnds) {
+// A second start on the same data set and settings raises the first and ends without touching
+// the first one's log, which the first goes on writing to its end.
+TEST(Startup, SecondClientShowsTheFirstAndLeavesItsLogIntact) {
   ClientProcess first;
   ASSERT_TRUE(first.Start());
   ASSERT_TRUE(first.WaitProbe("screenmode", "18", 10000));
-  ClientProcess second({"XDG_CONFIG_HOME=" + first.Home() + "/config"});
+  const std::string before = first.LogText();
+  ClientProcess second({"XDG_CONFIG_HOME=" + first.Home() + "/config", "XDG_STATE_HOME=" + first.Home() + "/state",
+                        "TELLURIVAN_DATA=" + first.Home() + "/data"});
+  second.CaptureStderr();
   EXPECT_FALSE(second.Start());  // it never opens its automation socket
   EXPECT_EQ(second.Wait(10000), 0);
-  const auto lines = SplitLines(second.LogText());
-  ASSERT_EQ(lines.size(), 1u);
-  EXPECT_EQ(lines[0], "다른 창에 텔루리반 미팅이 실행중입니다.");
+  EXPECT_NE(second.StderrText().find(platform::Cp949ToUtf8("다른 창에 텔루리반 미팅이 실행중입니다.")), std::string::npos);
   EXPECT_EQ(first.Command("probe screenmode"), "18");
   EXPECT_EQ(first.Command("quit"), "ok");
   EXPECT_EQ(first.Wait(10000), 0);
+  const std::string log = first.LogText();
+  EXPECT_EQ(log.rfind(before, 0), 0u) << "the first lines were kept";
+  EXPECT_EQ(log.find('\0'), std::string::npos);
+  const auto lines = SplitLines(log);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.front(), "CWinApp - InitApp 종료");
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "new CMainGamemode"), 1);
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "다른 창에 텔루리반 미팅이 실행중입니다."), 0);
+}
+
+// The setting "log" names the log's file; a place that cannot be written is said once on standard
+// error and the client runs on without a log.
+TEST(Startup, TheLogSettingNamesTheFileAndAnUnwritablePlaceIsSaidOnce) {
+  {
+    const std::string file = ::testing::TempDir() + "elsewhere" + std::to_string(getpid()) + ".log";
+    ClientProcess named({"TELLURIVAN_LOG=" + file});
+    ASSERT_TRUE(named.Start());
+    ASSERT_TRUE(named.WaitProbe("screenmode", "18", 10000));
+    EXPECT_EQ(named.Command("quit"), "ok");
+    EXPECT_EQ(named.Wait(10000), 0);
+    std::ifstream in(file, std::ios::binary);
+    const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(log.find("new CMainGamemode\r\n"), std::string::npos);
+    EXPECT_TRUE(named.LogText().empty()) << "nothing in the state folder";
+    std::remove(file.c_str());
+  }
+  ClientProcess client({"TELLURIVAN_LOG=/proc/no/such/TV.log"});
+  client.CaptureStderr();
+  ASSERT_TRUE(client.Start());
+  ASSERT_TRUE(client.WaitProbe("screenmode", "18", 10000));
+  EXPECT_EQ(client.Command("quit"), "ok");
+  EXPECT_EQ(client.Wait(10000), 0);
+  const std::string err = client.StderrText();
+  const std::string line = "tellurivan: cannot write the log /proc/no/such/TV.log";
+  EXPECT_NE(err.find(line), std::string::npos) << err;
+  EXPECT_EQ(err.find(line), err.rfind(line));
+}
+
+// A port setting that cannot be used ends the client at once, saying which; an unusable other
+// number is reported and replaced.
+TEST(Startup, UnusablePortSettingsEndTheClientAndOtherNumbersAreReplaced) {
+  for (const char* value : {"abc", "99999", "-1"}) {
+    SCOPED_TRACE(value);
+    ClientProcess client({std::string("TELLURIVAN_SERVER_PORT=") + value});
+    client.CaptureStderr();
+    EXPECT_FALSE(client.Start());
+    EXPECT_EQ(client.Wait(10000), 1);
+    const std::string message = std::string("setting server-port = \"") + value + "\" is not a port from 1 to 65535";
+    EXPECT_NE(client.StderrText().find(message), std::string::npos) << client.StderrText();
+    EXPECT_NE(client.LogText().find(message), std::string::npos);
+  }
+  ClientProcess peer({"TELLURIVAN_PEER_PORT=0"});
+  peer.CaptureStderr();
+  EXPECT_FALSE(peer.Start());
+  EXPECT_EQ(peer.Wait(10000), 1);
+  EXPECT_NE(peer.StderrText().find("setting peer-port = \"0\""), std::string::npos);
+
+  ClientProcess client({"TELLURIVAN_TIME_SCALE=fast"});
+  client.CaptureStderr();
+  ASSERT_TRUE(client.Start());
+  ASSERT_TRUE(client.WaitProbe("screenmode", "18", 10000));
+  EXPECT_EQ(client.Command("quit"), "ok");
+  EXPECT_EQ(client.Wait(10000), 0);
+  const std::string line = "setting time-scale = \"fast\" is not a number from 0.001 to 1000; using 1";
+  const std::string err = client.StderrText();
+  EXPECT_EQ(err.find("new CMainGamemode"), std::string::npos) << "the log is not echoed unless asked for";
+  EXPECT_EQ(err.find(line), err.rfind(line)) << "said once";
+  EXPECT_NE(err.find(line), std::string::npos) << err;
+  EXPECT_NE(client.LogText().find(line + "\r\n"), std::string::npos);
 }
 
 // With frame pacing on, an idle client sleeps between frames instead of spinning a core.

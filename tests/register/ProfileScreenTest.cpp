@@ -89,6 +89,7 @@ class ProfileScreen : public ::testing::Test {
     ASSERT_EQ(std::system(("rm -rf '" + dir_ + "' && cp -r '" TELLURIVAN_DATA_DIR "' '" + dir_ + "'").c_str()), 0);
     platform::SetDataDirectory(dir_);
     setenv("XDG_CONFIG_HOME", (dir_ + "/config").c_str(), 1);
+    setenv("XDG_STATE_HOME", (dir_ + "/state").c_str(), 1);
     ASSERT_TRUE(server_.Start(0));
     setenv("TELLURIVAN_SERVER_PORT", std::to_string(server_.Port()).c_str(), 1);
     platform::ReloadSettings();
@@ -156,7 +157,7 @@ class ProfileScreen : public ::testing::Test {
   }
   static std::vector<std::string> Notices() { return s_notices; }
   std::string Log() const {
-    std::ifstream in(dir_ + "/TextFile/TV.log", std::ios::binary);
+    std::ifstream in(dir_ + "/state/tellurivan/TV.log", std::ios::binary);
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   }
 

@@ -72,6 +72,23 @@ TEST_F(MakeRoom, APressWhileASessionExistsKeepsTheDialogUsable) {
   EXPECT_EQ(lobby_.m_bMakingRoom, 1);
 }
 
+// The room type is chosen with the keys as in any drop-down list.
+TEST_F(MakeRoom, TheRoomTypeIsChosenWithTheKeyboard) {
+  const HWND types = GetDlgItem(dialog_, IDC_ROOM_TYPE);
+  SetFocus(types);
+  auto keys = [&](std::vector<int> vks) {
+    TypeKeys(dialog_, vks);
+    return SendMessage(types, CB_GETCURSEL, 0, 0);
+  };
+  EXPECT_EQ(keys({VK_DOWN, VK_DOWN}), 2);
+  EXPECT_EQ(keys({VK_HOME}), 0);
+  EXPECT_EQ(keys({VK_F4, VK_DOWN, VK_RETURN}), 1);
+  EXPECT_FALSE(SendMessage(types, CB_GETDROPPEDSTATE, 0, 0));
+  SetDlgItemText(dialog_, IDC_ROOM_NAME_EDIT, "키보드방");
+  Press(IDC_MAKE_ROOM);
+  EXPECT_EQ(lobby_.m_iMakeRoomType, 2);
+}
+
 TEST_F(MakeRoom, TheTitleIsLimitedToTwentyCharacters) {
   SetDlgItemText(dialog_, IDC_ROOM_NAME_EDIT, "abcdefghijklmnopqrstuvwxyz");
   Press(IDC_MAKE_ROOM);

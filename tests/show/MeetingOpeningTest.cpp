@@ -97,9 +97,9 @@ TEST_F(MeetingOpening, TheMCSpeaksEachModesLinesInTheirOrderOneIntervalEach) {
 // The eye view of man 2 (slot 1) in a full 4:4 room, shown and run by the dispatcher each frame.
 void EnterEyeView() {
   g_iMySex = 1;
-  nMyIndex = 2;
   g_iMyPlayerNo = 1;
   PI->InitializeValue();
+  nMyIndex = 2;  // after the record's reset, which numbers everyone 1
   for (int s = 0; s < 8; ++s) {
     PI->GameSync[s] = 1;
     PI->Face[s] = s % 4 + 1;

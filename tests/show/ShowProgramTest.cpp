@@ -245,6 +245,49 @@ class ShowProgram : public ProgramTest {
     clients[0]->Command("capture " + ::testing::TempDir() + "survival-after.png");
   }
 
+  // After the first elimination the survival room goes through the psychological test, the quiz
+  // and the chat time without a click (every step has its time-out), waits at barrier 10, and
+  // the woman drops man 3: he goes back to the lobby, the others go on to the last words.
+  void SurvivalToTheSecondElimination() {
+    std::vector<ClientProcess*> staying;
+    std::size_t man3 = 0;
+    for (std::size_t i = 0; i < clients.size(); ++i) {
+      const std::string slot = clients[i]->Command("probe slot");
+      if (clients[i]->Command("probe screenmode") == "25") continue;  // the man dropped first
+      staying.push_back(clients[i].get());
+      if (slot == "2") man3 = i;
+    }
+    ASSERT_EQ(staying.size(), 4u);
+    ASSERT_NE(man3, 0u) << "nobody sits in man 3's seat";
+    auto all = [&](const std::function<std::string(ClientProcess&)>& step) {
+      std::vector<std::string> failures(staying.size());
+      std::vector<std::thread> threads;
+      for (std::size_t k = 0; k < staying.size(); ++k) threads.emplace_back([&, k] { failures[k] = step(*staying[k]); });
+      for (std::thread& t : threads) t.join();
+      for (const std::string& f : failures) EXPECT_EQ(f, "");
+    };
+    for (const char* mode : {"34", "60"})
+      all([&](ClientProcess& c) { return c.WaitProbe("screenmode", mode, 150000) ? "" : "mode " + c.Command("probe screenmode"); });
+    all([&](ClientProcess& c) -> std::string {
+      const std::string read = "SelectPartner - 스크립트파일 읽기종료";
+      for (int waited = 0; waited < 120000; waited += 200, Pause(200)) {
+        const std::string log = c.LogText();
+        const std::size_t first = log.find(read);
+        if (first != std::string::npos && log.find(read, first + 1) != std::string::npos) return "";
+      }
+      return "no second elimination, mode " + c.Command("probe screenmode");
+    });
+    ClientProcess& woman = *clients[0];
+    woman.Command("move 500 100");
+    woman.Command("click 500 100");  // man 3's face
+    all([&](ClientProcess& c) { return c.WaitProbe("dropped", "2 3", 15000) ? "" : "dropped " + c.Command("probe dropped"); });
+    ClientProcess& dropped = *clients[man3];
+    EXPECT_TRUE(dropped.WaitProbe("screenmode", "25", 30000)) << dropped.Command("probe screenmode");
+    EXPECT_EQ(dropped.Command("probe players"), "0");
+    for (ClientProcess* c : staying)
+      if (c != &dropped) EXPECT_TRUE(c->WaitProbe("screenmode", "36", 60000)) << c->Command("probe screenmode");
+  }
+
   // The psychological test: each member walks through doors of his own choosing; every client
   // pairs the room as the rules give it from those answers and goes on to the speed quiz.
   void PsychologicalTest() {
@@ -326,7 +369,22 @@ class ShowProgram : public ProgramTest {
   // couple-game choice follows.
   void ChatTime() {
     AllProbe("screenmode", "60", 30000);
-    Pause(4000);  // the MC's two lines and the window's opening, some 12 s of the game's clock
+    // The MC's two lines, then the window slides in; typing starts once it rests at (9,339), as a
+    // player waits for it.
+    const Picture window = Load("Images/NewEyeView/EyeViewChatingWindow.pic");
+    std::vector<std::pair<int, int>> marks;  // window pixels left of where any slide step draws it
+    for (int y = 10; y < 250; y += 24)
+      for (int x = 4; x < 60; x += 11)
+        if (window.At(x, y) != PackRGB16(true, 0, 0, 255)) marks.push_back({x, y});
+    ASSERT_GE(marks.size(), 10u);
+    OnAll([&](std::size_t, ClientProcess& c) -> std::string {
+      for (int waited = 0; waited < 30000; waited += 100, Pause(100)) {
+        bool rests = true;
+        for (auto [x, y] : marks) rests = rests && ScreenPixel(c, 9 + x, 339 + y) == window.At(x, y);
+        if (rests) return "";
+      }
+      return "the chat window did not open";
+    });
     ClientProcess& man1 = *clients[0];
     const std::string toAll = Utf8(u8"[남1] hello 100%s");
     // A slow client (the sanitizer build) may still be opening the window: the line is typed
@@ -429,11 +487,12 @@ TEST_F(ShowProgram, EightMembersPlayAFourByFourShow) {
   CoupleGameChoice();
 }
 
-TEST_F(ShowProgram, FiveMembersPlayASurvivalRoomToItsFirstElimination) {
+TEST_F(ShowProgram, FiveMembersPlayASurvivalRoomThroughBothEliminations) {
   GatherAndStart({{"woman1", 2}, {"man1", 1}, {"man2", 1}, {"man3", 1}, {"man4", 1}}, 2);
   if (HasFatalFailure()) return;
   AllProbe("screenmode", "28", 60000);
   FirstElimination();
+  SurvivalToTheSecondElimination();
 }
 
 }  // namespace

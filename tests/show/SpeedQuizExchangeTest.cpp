@@ -107,7 +107,7 @@ std::vector<platform::PeerEvent> Received(const Node& n, DWORD type) {
 }
 
 std::string LogText() {
-  std::ifstream in(platform::ResolveDataPath("textfile\\TV.log"), std::ios::binary);
+  std::ifstream in(platform::LogFilePath(), std::ios::binary);
   std::stringstream ss;
   ss << in.rdbuf();
   return ss.str();

@@ -15,6 +15,7 @@
 #include "net/CMySocket2.h"
 #include "net/CPlayer_info.h"
 #include "net/ServerPackets.h"
+#include "platform/GdiText.h"
 #include "platform/Surface.h"
 #include "platform/Text.h"
 
@@ -101,6 +102,43 @@ TEST_F(VideoChat, APartnerWhoLeftIsNoticedOnceAndLinesStillGoToTheOwnLog) {
     return false;
   });
   EXPECT_EQ(probe, platform::Cp949ToUtf8("    ***  당신의 파트너는 접속이 끊어졌습니다. ***"));
+}
+
+TEST_F(VideoChat, TheLogIsDrawnOnTheChatsOwnSurfaceInEachKindsColour) {
+  static std::vector<platform::TextRecord> drawn;
+  Run([](int n) {
+    if (n == 0) {
+      EnterCouple();
+      return true;
+    }
+    Frame();
+    PI->AddBlChat(1, "hi %s");
+    PI->AddBlChat(2, "hello");
+    PI->AddBlChat(0, "notice");
+    platform::StartTextRecording();
+    platform::TakeTextRecords();
+    Frame();
+    for (const platform::TextRecord& r : platform::TakeTextRecords())
+      // The log's rows above the chat line; its empty rows draw nothing to see.
+      if (r.x == 242 && r.y < 540 && !r.text.empty() && r.surface == &g_pBoundlessChat->pBackSurface2->surface())
+        drawn.push_back(r);
+    platform::StopTextRecording();
+    return false;
+  });
+  // The newest line last, at the log's bottom row.
+  ASSERT_EQ(drawn.size(), 3u);
+  const struct {
+    const char* text;
+    int y;
+    COLORREF colour;
+  } want[] = {{"[남] hi %s", 306 + 13 * 14, RGB(100, 255, 100)},
+              {"[여] hello", 306 + 13 * 15, RGB(255, 255, 0)},
+              {"notice", 306 + 13 * 16, RGB(255, 0, 0)}};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(drawn[i].text, want[i].text);
+    EXPECT_EQ(drawn[i].y, want[i].y);
+    EXPECT_EQ(drawn[i].colour, want[i].colour);
+  }
 }
 
 TEST_F(VideoChat, WithoutAPartnerWhoChoseMeTheChatIsNotEnteredAndTheLobbyFollows) {

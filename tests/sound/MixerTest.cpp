@@ -2,10 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <atomic>
 #include <memory>
+#include <thread>
 
 #include "common/WavWriter.h"
 #include "SoundTestSupport.h"
+#include "platform/Clock.h"
 #include "platform/Mixer.h"
 
 namespace {
@@ -125,7 +128,25 @@ TEST_F(MixerFixture, RefusesWhatItCannotPlay) {
   EXPECT_EQ(mixer->CreateSoundBuffer(DSBCAPS_STATIC, 0, &pcm, &b), DSERR_INVALIDPARAM);
   EXPECT_EQ(mixer->CreateSoundBuffer(DSBCAPS_STATIC, 0x10000000, &pcm, &b), DSERR_INVALIDPARAM);
   EXPECT_EQ(mixer->CreateSoundBuffer(DSBCAPS_STATIC, 64, nullptr, &b), DSERR_INVALIDPARAM);
+  // Rates no sound card plays.
+  for (DWORD rate : {1u, 3999u, 96001u}) {
+    const WAVEFORMATEX odd = Pcm(rate, 16, 1);
+    EXPECT_EQ(mixer->CreateSoundBuffer(DSBCAPS_STATIC, 1024, &odd, &b), DSERR_BADFORMAT) << rate;
+  }
+  // A buffer whose conversion would grow past the cap: 8-bit mono at 4,000 Hz grows 5.5 times.
+  const WAVEFORMATEX low = Pcm(4000, 8, 1);
+  const DWORD fits = static_cast<DWORD>(platform::kMaxConvertedFrames * 4000 / 22050);
+  EXPECT_EQ(mixer->CreateSoundBuffer(DSBCAPS_STATIC, fits + 8, &low, &b), DSERR_OUTOFMEMORY);
   EXPECT_EQ(b, nullptr);
+  ASSERT_EQ(mixer->CreateSoundBuffer(DSBCAPS_STATIC, fits, &low, &b), DS_OK);
+  delete b;
+  b = nullptr;
+  for (DWORD rate : {4000u, 96000u}) {
+    const WAVEFORMATEX edge = Pcm(rate, 16, 1);
+    ASSERT_EQ(mixer->CreateSoundBuffer(DSBCAPS_STATIC, 1024, &edge, &b), DS_OK) << rate;
+    delete b;
+    b = nullptr;
+  }
 }
 
 TEST_F(MixerFixture, KnownSoundAtKnownPositionAndOverlappingDuplicates) {
@@ -204,3 +225,49 @@ TEST_F(MixerFixture, BuffersOutliveTheMixerSafely) {
   EXPECT_EQ(Status(copy), 0u);
   EXPECT_EQ(copy->Play(0), DS_OK);
 }
+
+namespace {
+
+// Music that does not come back from its render until released.
+struct StuckMusic : platform::MusicSource {
+  std::atomic<bool> inside{false}, released{false};
+  void MixInto(std::int32_t*, int) override {
+    inside = true;
+    while (!released) Sleep(1);
+  }
+};
+
+bool WaitFor(const std::atomic<bool>& flag) {
+  const DWORD start = timeGetTime();
+  while (!flag && timeGetTime() - start < 5000) Sleep(1);
+  return flag;
+}
+
+// The music renders outside the lock the sound calls take: while it is stuck in its render, a
+// sound can still be made, played, asked about and stopped.
+TEST_F(MixerFixture, MusicStuckInItsRenderHoldsUpNoSoundCall) {
+  StuckMusic music;
+  mixer->SetMusicSource(&music);
+  std::thread audio([this] { Render(256); });
+  ASSERT_TRUE(WaitFor(music.inside));
+  std::atomic<bool> returned{false};
+  bool played = false;
+  std::thread game([&] {
+    platform::SoundBuffer* main = MakeSound(Pcm(22050, 16, 1), Ramp(100));
+    platform::SoundBuffer* copy = Duplicate(main);
+    copy->Play(0);
+    const DWORD playing = Status(copy);
+    copy->Stop();
+    played = playing == DSBSTATUS_PLAYING && Status(copy) == 0;
+    returned = true;
+  });
+  const bool inTime = WaitFor(returned);
+  music.released = true;
+  audio.join();
+  game.join();
+  EXPECT_TRUE(inTime) << "a sound call waited for the music";
+  EXPECT_TRUE(played);
+  mixer->SetMusicSource(nullptr);
+}
+
+}  // namespace

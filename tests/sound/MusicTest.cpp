@@ -124,12 +124,52 @@ TEST_F(Music, MissingTrackReportsOncePerSwitchAndThePreviousPlaysOn) {
   EXPECT_EQ(SoundBoxes().size(), 2u);
 }
 
-TEST_F(Music, NotAMidiFileIsASegmentError) {
+// A file whose chunks do not hold together is a segment error and never reaches the synthesizer.
+TEST_F(Music, NotAMidiFileOrOneWhoseChunksDoNotHoldIsASegmentError) {
+  using Bytes = std::vector<std::uint8_t>;
+  auto header = [](std::uint8_t length, std::uint8_t format, std::uint8_t tracks, std::uint8_t divHigh, std::uint8_t divLow) {
+    return Bytes{'M', 'T', 'h', 'd', 0, 0, 0, length, 0, format, 0, tracks, divHigh, divLow};
+  };
+  auto plus = [](Bytes a, const Bytes& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+  };
+  const Bytes endOfTrack = {'M', 'T', 'r', 'k', 0, 0, 0, 4, 0, 0xFF, 0x2F, 0};
+  const Bytes good = Tune(60, 2);
+  struct Row {
+    const char* name;
+    Bytes file;
+    bool plays;
+  };
+  const Row rows[] = {
+      {"a RIFF file", {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E', 0, 0, 0, 0}, false},
+      {"28 bytes: a header and no track", plus(header(6, 0, 1, 0, 96), Bytes(14, 0)), false},
+      {"a track longer than the file", plus(header(6, 0, 1, 0, 96), {'M', 'T', 'r', 'k', 0xFF, 0xFF, 0xFF, 0xFF, 0, 0xFF, 0x2F, 0}), false},
+      {"fewer tracks than named", plus(header(6, 1, 2, 0, 96), endOfTrack), false},
+      {"no track named", plus(header(6, 0, 0, 0, 96), endOfTrack), false},
+      {"a header shorter than six", plus(header(4, 0, 1, 0, 96), endOfTrack), false},
+      {"division 0", plus(header(6, 0, 1, 0, 0), endOfTrack), false},
+      {"time-code division", plus(header(6, 0, 1, 0xE7, 0x28), endOfTrack), false},
+      {"format 3", plus(header(6, 3, 1, 0, 96), endOfTrack), false},
+      {"a chunk of its own before the track", plus(header(6, 0, 1, 0, 96), plus({'X', 'y', 'z', 'w', 0, 0, 0, 1, 7}, endOfTrack)), true},
+      {"the tune", good, true},
+  };
   StartUp();
-  WriteDataFile("Sounds/Background/bgm5.mid", {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E', 0, 0, 0, 0});
-  EXPECT_FALSE(g_DMusic[5].Play(100));
-  ASSERT_EQ(SoundBoxes().size(), 1u);
-  EXPECT_EQ(SoundBoxes()[0].text, "세그먼트 에러");
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    SoundBoxes().clear();
+    platform::ClearRecordedAudio();
+    WriteDataFile("Sounds/Background/bgm5.mid", r.file);
+    EXPECT_EQ(g_DMusic[5].Play(100) != 0, r.plays);
+    EXPECT_EQ(Events(platform::AudioEvent::kMusic).size(), r.plays ? 1u : 0u);
+    if (r.plays) {
+      EXPECT_TRUE(SoundBoxes().empty());
+    } else {
+      ASSERT_EQ(SoundBoxes().size(), 1u);
+      EXPECT_EQ(SoundBoxes()[0].text, "세그먼트 에러");
+    }
+    EXPECT_EQ(platform::IsPlayableMidiFile(r.file), r.plays);
+  }
 }
 
 TEST_F(Music, RepeatsMeanThatManyMorePlaysThenSilence) {

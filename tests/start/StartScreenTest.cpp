@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -9,7 +11,10 @@
 #include "engine/CDirectDraw4.h"
 #include "net/CMySocket2.h"
 #include "platform/Clock.h"
+#include "common/SkrWriter.h"
 #include "platform/Gdi.h"
+#include "platform/GdiText.h"
+#include "platform/Window.h"
 #include "platform/Shell.h"
 #include "platform/Surface.h"
 
@@ -75,6 +80,62 @@ TEST_F(StartScreen, ABatchAskedForTwiceIsNotLoadedOverItself) {
   });
   EXPECT_EQ(firstLit, 255);  // its progress bar showed
   EXPECT_EQ(secondLit, 0);   // nothing was loaded again
+}
+
+// A configuration the client cannot use is noticed once, naming the file, with no further box
+// (face counts are then the data set's); without a server address the start screen says why it
+// cannot connect instead of connecting for ever.
+TEST_F(StartScreen, AnUnusableConfigurationIsNoticedOnceAndTheStartScreenSaysWhy) {
+  const std::string config = dir_ + "/TextFile/ConfigFile.skr";
+  const std::string noAddress = "TextFile\\ConfigFile.skr에 서버 주소가 없어 서버에 연결할 수 없습니다";
+  struct Row {
+    const char* name;
+    std::string file;  // empty: none
+    std::string notice;
+    bool hasAddress;
+  };
+  const Row rows[] = {
+      {"missing", "", "TextFile\\ConfigFile.skr 파일을 열지 못했다\r\n", false},
+      {"damaged", "<1>\r\n<127.0.0.1>", "TextFile\\ConfigFile.skr에 데이타가 아무것도 없다\r\n", false},
+      {"5000 faces", tools::EncodeSkr("<1><127.0.0.1><5000><10>"),
+       "TextFile\\ConfigFile.skr : 얼굴 수 (남자 5000, 여자 10)를 보여 줄 수 없어 데이터에 있는 얼굴 (남자 10, 여자 "
+       "10)을 보여 줍니다.\r\n",
+       true},
+  };
+  static std::vector<std::string> lines, boxes;
+  static int faces;
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    std::remove(config.c_str());
+    if (!r.file.empty()) std::ofstream(config, std::ios::binary) << r.file;
+    lines.clear();
+    platform::StartTextRecording();
+    Run([](int n) {
+      if (n == 0) {
+        SCREENMODE = ID_SCREENMODE_START;
+        faces = g_iManFaceCount;
+        boxes = Boxes();
+        platform::TakeTextRecords();
+        return true;
+      }
+      g_pMainGameMode->Main();
+      for (const platform::TextRecord& t : platform::TakeTextRecords())
+        if (t.y <= 10) lines.push_back(t.text);
+      if (n == 3) {
+        EXPECT_EQ(Boxes(), boxes) << "no further box";
+      }
+      return n < 3;
+    });
+    platform::StopTextRecording();
+    EXPECT_EQ(boxes, std::vector<std::string>{r.notice});
+    EXPECT_EQ(faces, 10);
+    ASSERT_FALSE(lines.empty());
+    for (const std::string& line : lines)
+      if (r.hasAddress)
+        EXPECT_NE(line, noAddress);
+      else
+        EXPECT_EQ(line, noAddress);
+  }
 }
 
 TEST_F(StartScreen, HoverAreasGoToTheFirstButtonTested) {

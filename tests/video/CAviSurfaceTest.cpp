@@ -179,6 +179,58 @@ TEST_P(AviSurfaceTest, MissingOrDamagedMovieLeavesAnEmptyPlayerThatOnlyLogs) {
   }
 }
 
+// Writes `value` little-endian at `at`.
+void Put32(std::string& bytes, std::size_t at, std::uint32_t value) {
+  for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<char>(value >> (8 * i));
+}
+
+// A movie whose header names a frame larger than the display is refused as one that cannot be
+// opened, before any buffer or surface of that size is made; so is a buffer size beyond the file.
+TEST_P(AviSurfaceTest, AMovieNamingFramesOrBuffersBeyondWhatCanBeShownIsNotOpened) {
+  ASSERT_TRUE(videotest::WriteFixtureMovie(m_data.Path("Avi/small.avi"), 16, 8, 2));
+  std::ifstream in(m_data.Path("Avi/small.avi"), std::ios::binary);
+  const std::string original((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::size_t strf = original.find("strf"), avih = original.find("avih");
+  ASSERT_NE(strf, std::string::npos);
+  ASSERT_NE(avih, std::string::npos);
+  struct Row {
+    std::uint32_t width, height;
+    bool opens;
+  };
+  static const Row rows[] = {{800, 600, true}, {801, 600, false}, {800, 601, false}, {4000, 3000, false},
+                             {16, 8, true}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(std::to_string(r.width) + "x" + std::to_string(r.height));
+    std::string bytes = original;
+    // The stream's picture header and the file's main header.
+    Put32(bytes, strf + 12, r.width);
+    Put32(bytes, strf + 16, r.height);
+    Put32(bytes, avih + 8 + 32, r.width);
+    Put32(bytes, avih + 8 + 36, r.height);
+    std::ofstream(m_data.Path("Avi/sized.avi"), std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    platform::VideoFile file;
+    ASSERT_TRUE(file.Open(m_data.Path("Avi/sized.avi")));
+    ASSERT_EQ(file.Info().width, static_cast<int>(r.width)) << "the header names the size";
+    CAviSurface player;
+    player.Open("Avi\\sized.avi", m_dd, FALSE);
+    EXPECT_EQ(player.m_pSurface != nullptr, r.opens);
+    EXPECT_EQ(player.m_pDstBuffer != nullptr, r.opens);
+    if (r.opens) {
+      EXPECT_LE(player.m_cbSrcBuffer, static_cast<long>(bytes.size()));
+    }
+  }
+
+  // A buffer size the file cannot hold.
+  CAviSurface player;
+  player.m_pStream = new platform::VideoFile;
+  ASSERT_TRUE(player.m_pStream->Open(m_data.Path("Avi/small.avi")));
+  player.m_StreamInfo = player.m_pStream->Info();
+  player.m_StreamInfo.dwSuggestedBufferSize = 0xF0000000u;
+  EXPECT_EQ(player.Init(m_dd), FALSE);
+  EXPECT_EQ(player.m_pSrcBuffer, nullptr);
+  player.Close();
+}
+
 TEST_P(AviSurfaceTest, AFailedLockIsLoggedAndTheNextDrawTriesAgain) {
   ASSERT_TRUE(videotest::WriteFixtureMovie(m_data.Path("Avi/Klogo.avi"), 6, 6, 1));
   CAviSurface player;

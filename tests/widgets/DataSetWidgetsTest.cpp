@@ -32,18 +32,17 @@ TEST_P(WidgetDataSet, PicturesHaveTheirSizesAndCells) {
     EXPECT_EQ(s->surface().Height(), r.height) << r.path;
     s->Release();
   }
-  // The caption of loser1.pic is its own cell below the picture, 370 wide; the rest of that
-  // row is the colour key.
+  // The caption of loser1.pic lies below the picture, 370 wide; the rest of that row is the
+  // colour key.
   const ExpectedPicture loser = Recipe("Images/Lsgm/Loser.pics", "Images/loser1.pic");
-  EXPECT_EQ(loser.At(0, 434), loser.At(706, 0));
-  EXPECT_NE(loser.At(0, 435), loser.At(0, 434));
-  EXPECT_EQ(loser.At(0, 435), loser.At(369, 460));
-  EXPECT_TRUE(loser.KeyAt(370, 435));
-  EXPECT_TRUE(loser.KeyAt(706, 460));
-  // The shown part of the sea's background starts at row 273 with its own cell.
+  EXPECT_FALSE(loser.KeyAt(353, 217));
+  EXPECT_FALSE(loser.KeyAt(185, 447));
+  for (int x = 370; x < 707; x += 7) EXPECT_TRUE(loser.KeyAt(x, 447)) << x;
+  // Only rows 273-599 of the sea's background are ever shown, the beach; the rows above are plain.
   const ExpectedPicture back = Recipe("Images/Sea/Sea.pics", "Images/Sea/BackGround.pic");
-  EXPECT_NE(back.At(0, 272), back.At(0, 273));
-  EXPECT_EQ(back.At(0, 273), back.At(799, 599));
+  for (int y = 0; y < 273; y += 8)
+    for (int x = 0; x < 800; x += 8) EXPECT_EQ(back.At(x, y), back.At(0, 0)) << x << "," << y;
+  EXPECT_NE(back.At(400, 273), back.At(0, 272));
 }
 
 TEST_P(WidgetDataSet, ClockSoundsLoad) {

@@ -4,6 +4,8 @@
 // body drawn under it.
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <tuple>
 
 #include "common/FaceFigure.h"
 
@@ -11,6 +13,7 @@ namespace tools {
 namespace {
 
 constexpr double kAvatarWidth = 200, kAvatarHeight = 440;
+constexpr double kPi = 3.14159265358979323846;
 constexpr Rgb kWhite{255, 255, 255}, kBodySkin{236, 196, 160}, kShadow{70, 70, 85};
 
 enum Kind { kTop, kBottom, kSuit, kShoes, kKindCount };
@@ -39,24 +42,27 @@ struct Body {
   double footRx, footRy;
 };
 
+// In the avatar's units: the dressing room's avatar is drawn one unit a pixel from (33, 134).
+// clang-format off
 const Body kMan = {
-    100, 56, 4, 87, 87, 13, 70, 100,
+    100, /* face */ 56, 4, 87, 87, /* neck */ 13, 70, 100,
     {{98, 13}, {103, 34}, {109, 45}, {118, 49}, {148, 40}, {190, 36}, {216, 34}, {246, 38}, {262, 38}},
-    216, 262,
-    {{52, 122}, {45, 192}, {41, 262}, 21, 17, 14},
-    {{81, 250}, {81, 330}, {83, 408}, 36, 27, 20},
-    {41, 274}, 8, 11,
-    {82, 417}, 12, 7,
+    /* waist, crotch */ 216, 262,
+    /* arm */ {{52, 122}, {45, 192}, {41, 262}, 21, 17, 14},
+    /* leg */ {{81, 250}, {81, 330}, {83, 408}, 36, 27, 20},
+    /* hand */ {41, 270}, 8, 11,
+    /* foot */ {82, 413}, 12, 7,
 };
 const Body kWoman = {
-    98.5, 51, 11, 95, 107, 10.5, 96, 124,
+    98.5, /* face */ 51, 11, 95, 107, /* neck */ 10.5, 96, 124,
     {{122, 10.5}, {127, 28}, {132, 36}, {140, 38}, {168, 31}, {184, 32}, {222, 25}, {256, 37}, {276, 37}},
-    222, 276,
-    {{60, 140}, {53, 206}, {49.5, 270}, 16, 13, 11},
-    {{80.5, 266}, {82.5, 340}, {84.5, 404}, 33, 24, 16},
-    {49, 280}, 6.5, 9,
-    {84, 413}, 9, 6,
+    /* waist, crotch */ 222, 276,
+    /* arm */ {{60, 140}, {53, 206}, {49.5, 270}, 16, 13, 11},
+    /* leg */ {{78.5, 266}, {81.5, 340}, {84.5, 404}, 34, 24, 16},
+    /* hand */ {49, 277}, 6.5, 9,
+    /* foot */ {84, 409}, 9, 6,
 };
+// clang-format on
 
 const Body& BodyOf(int sex) { return sex == 2 ? kWoman : kMan; }
 
@@ -128,12 +134,10 @@ std::vector<Pen> Sides(const Pen& p, const Body& b) { return {p, p.Mirrored(b.cu
 // --- the body ---
 
 void DrawBodyShape(const Pen& p, const Body& b, int sex, Rgb skin, bool shadow) {
-  const Rgb line = shadow ? Lighter(kShadow, 0.2) : Darker(skin, 0.3);
+  const Rgb line = Darker(skin, 0.3);
   auto part = [&](const Shape& s) {
-    if (shadow)
-      p.Fill(s, kShadow);
-    else
-      p.Paint(s, skin, line);
+    if (shadow) p.Fill(s, kShadow);
+    else p.Paint(s, skin, line);
   };
   Shape neck = p.NewShape().Add(p.Rect(b.cu - b.neckHalf, b.neckTop, 2 * b.neckHalf, b.neckBase - b.neckTop + 6));
   part(neck);
@@ -166,16 +170,50 @@ void DrawBodyShape(const Pen& p, const Body& b, int sex, Rgb skin, bool shadow) 
   Shape pants = p.NewShape().Add(p.Poly(Torso(b, b.waist + 10, b.crotch, 1)));
   for (const Pen& q : Sides(p, b)) pants.Add(q.NewShape().Add(q.Poly(LimbPart(b.leg, 0, sex == 2 ? 0.16 : 0.28, 1.5))));
   p.Paint(pants, shorts, Darker(shorts, 0.35));
-  p.Stroke({{b.cu - Half(b, b.waist + 12), b.waist + 12}, {b.cu + Half(b, b.waist + 12), b.waist + 12}}, 3, Lighter(shorts, 0.5));
+  p.Stroke({{b.cu - Half(b, b.waist + 12), b.waist + 12}, {b.cu + Half(b, b.waist + 12), b.waist + 12}}, 3,
+           Lighter(shorts, 0.5));
 }
 
 // --- the garments ---
 
 enum class Cut {
-  kShirt, kTee, kHoodie, kKnit, kPolo, kSweatshirt, kBlouse, kSleeveless, kCardigan, kLeather, kDenimJacket, kVNeck,
-  kTrousers, kJeans, kShorts, kCargo, kTrack, kSkirt, kFlare, kLongSkirt, kMini, kPleated, kSkinny,
-  kSuit, kTuxedo, kBlazer, kDress, kSleevelessDress, kTwoPiece,
-  kDressShoes, kSneakers, kSandals, kBoots, kHighTops, kPumps, kHeels, kHeelSandals,
+  kShirt,
+  kTee,
+  kHoodie,
+  kKnit,
+  kPolo,
+  kSweatshirt,
+  kBlouse,
+  kSleeveless,
+  kCardigan,
+  kLeather,
+  kDenimJacket,
+  kVNeck,
+  kTrousers,
+  kJeans,
+  kShorts,
+  kCargo,
+  kTrack,
+  kSkirt,
+  kFlare,
+  kLongSkirt,
+  kMini,
+  kPleated,
+  kSkinny,
+  kSuit,
+  kTuxedo,
+  kBlazer,
+  kDress,
+  kSleevelessDress,
+  kTwoPiece,
+  kDressShoes,
+  kSneakers,
+  kSandals,
+  kBoots,
+  kHighTops,
+  kPumps,
+  kHeels,
+  kHeelSandals,
 };
 enum class Pattern { kPlain, kStripes, kCheck, kFlowers, kLace, kCable, kWashed };
 
@@ -304,7 +342,8 @@ Rgb Cloth(const Garment& g, double u, double v) {
       const bool a = std::fmod(u + 400, 16) < 5, b = std::fmod(v + 400, 16) < 5;
       return a && b ? Mix(g.main, g.second, 0.8) : a || b ? Mix(g.main, g.second, 0.45) : g.main;
     }
-    case Pattern::kWashed: return std::fmod(u + 400, 40) > 14 && std::fmod(u + 400, 40) < 26 ? Lighter(g.main, 0.25) : g.main;
+    case Pattern::kWashed:
+      return std::fmod(u + 400, 40) > 14 && std::fmod(u + 400, 40) < 26 ? Lighter(g.main, 0.25) : g.main;
     default: return g.main;
   }
 }
@@ -313,8 +352,7 @@ Rgb Cloth(const Garment& g, double u, double v) {
 void PaintCloth(const Pen& p, const Shape& s, const Garment& g) {
   if (g.pattern == Pattern::kStripes || g.pattern == Pattern::kCheck || g.pattern == Pattern::kWashed)
     p.Pattern(s, [&](double u, double v) { return Cloth(g, u, v); });
-  else
-    p.Fill(s, g.main);
+  else p.Fill(s, g.main);
   if (g.pattern == Pattern::kFlowers) {
     // Small five-petalled flowers on a staggered grid, kept inside the cloth.
     for (int row = 0; row < 40; ++row)
@@ -322,7 +360,7 @@ void PaintCloth(const Pen& p, const Shape& s, const Garment& g) {
         const double u = col * 16 + (row % 2) * 8, v = 60 + row * 14;
         Shape flower = p.NewShape();
         for (int k = 0; k < 5; ++k) {
-          const double a = k * 2 * 3.14159265358979 / 5;
+          const double a = k * 2 * kPi / 5;
           flower.Add(p.Ellipse(u + 3 * std::cos(a), v + 3 * std::sin(a), 2.2, 2.2));
         }
         flower.Keep(s);
@@ -339,7 +377,7 @@ void PaintCloth(const Pen& p, const Shape& s, const Garment& g) {
         p.Stroke(twist, {{u + 3, v + 6}, {u - 3, v + 12}}, 1.6);
         p.Fill(twist.Keep(s), g.second);
       }
-  p.Paint(s.Edge(), LineOf(g.main), LineOf(g.main));
+  p.Fill(s.Edge(), LineOf(g.main));
 }
 
 // A line drawn on the garment only.
@@ -365,8 +403,12 @@ Shape TopShape(const Pen& p, const Body& b, double sleeve, double hem, double gr
   switch (neck) {
     case Neck::kCrew: s.Cut(p.Ellipse(b.cu, b.neckBase - 4, n + 3, 9)); break;
     case Neck::kScoop: s.Cut(p.Ellipse(b.cu, b.neckBase - 2, n + 12, 18)); break;
-    case Neck::kV: s.Cut(p.Poly({{b.cu - n - 3, b.neckBase - 12}, {b.cu + n + 3, b.neckBase - 12}, {b.cu, b.neckBase + 28}})); break;
-    case Neck::kDeepV: s.Cut(p.Poly({{b.cu - n - 5, b.neckBase - 12}, {b.cu + n + 5, b.neckBase - 12}, {b.cu, b.neckBase + 70}})); break;
+    case Neck::kV:
+      s.Cut(p.Poly({{b.cu - n - 3, b.neckBase - 12}, {b.cu + n + 3, b.neckBase - 12}, {b.cu, b.neckBase + 28}}));
+      break;
+    case Neck::kDeepV:
+      s.Cut(p.Poly({{b.cu - n - 5, b.neckBase - 12}, {b.cu + n + 5, b.neckBase - 12}, {b.cu, b.neckBase + 70}}));
+      break;
     case Neck::kNone: break;
   }
   return s;
@@ -396,7 +438,8 @@ void Buttons(const Pen& p, double u, double v0, double v1, double step, Rgb colo
 
 void ShirtCollar(const Pen& p, const Body& b, Rgb colour) {
   for (const Pen& q : Sides(p, b))
-    q.Paint(q.NewShape().Add(q.Poly({{b.cu - 1, b.neckBase + 6}, {b.cu - b.neckHalf - 7, b.neckBase - 8},
+    q.Paint(q.NewShape().Add(q.Poly({{b.cu - 1, b.neckBase + 6},
+                                     {b.cu - b.neckHalf - 7, b.neckBase - 8},
                                      {b.cu - b.neckHalf - 5, b.neckBase + 8}})),
             colour, LineOf(colour));
 }
@@ -430,7 +473,8 @@ void DrawTop(const Pen& p, const Body& b, const Garment& g, int sex) {
     case Cut::kTee: {
       const Shape s = TopShape(p, b, 0.36, hem, 3, Neck::kCrew);
       PaintCloth(p, s, g);
-      p.Stroke(ArcPoints(b.cu, b.neckBase - 4, b.neckHalf + 3, 9, 10, 170), 2.5, g.pattern == Pattern::kStripes ? g.second : Darker(g.main, 0.2));
+      p.Stroke(ArcPoints(b.cu, b.neckBase - 4, b.neckHalf + 3, 9, 10, 170), 2.5,
+               g.pattern == Pattern::kStripes ? g.second : Darker(g.main, 0.2));
       break;
     }
     case Cut::kPolo: {
@@ -451,9 +495,11 @@ void DrawTop(const Pen& p, const Body& b, const Garment& g, int sex) {
       PaintCloth(p, s, g);
       Hem(p, s, hem, 8, trim);
       Cuffs(p, b, s, 1, trim);
-      Shape pocket = p.NewShape().Add(p.Poly({{b.cu - 24, b.waist - 6}, {b.cu + 24, b.waist - 6}, {b.cu + 30, hem - 10}, {b.cu - 30, hem - 10}}));
+      Shape pocket = p.NewShape().Add(
+          p.Poly({{b.cu - 24, b.waist - 6}, {b.cu + 24, b.waist - 6}, {b.cu + 30, hem - 10}, {b.cu - 30, hem - 10}}));
       p.Paint(pocket, Darker(g.main, 0.06), line);
-      for (int side : {-1, 1}) p.Stroke({{b.cu + side * 6, b.neckBase + 2}, {b.cu + side * 7, b.neckBase + 30}}, 2, kWhite);
+      for (int side : {-1, 1})
+        p.Stroke({{b.cu + side * 6, b.neckBase + 2}, {b.cu + side * 7, b.neckBase + 30}}, 2, kWhite);
       break;
     }
     case Cut::kKnit:
@@ -464,8 +510,7 @@ void DrawTop(const Pen& p, const Body& b, const Garment& g, int sex) {
       const Rgb rib = Darker(g.main, 0.15);
       Hem(p, s, hem, 9, rib);
       Cuffs(p, b, s, 1, rib);
-      if (g.cut != Cut::kVNeck)
-        p.Stroke(ArcPoints(b.cu, b.neckBase - 4, b.neckHalf + 4, 10, 10, 170), 4, rib);
+      if (g.cut != Cut::kVNeck) p.Stroke(ArcPoints(b.cu, b.neckBase - 4, b.neckHalf + 4, 10, 10, 170), 4, rib);
       else
         for (int side : {-1, 1})
           p.Stroke({{b.cu + side * (b.neckHalf + 3), b.neckBase - 10}, {b.cu, b.neckBase + 28}}, 3.5, rib);
@@ -482,13 +527,18 @@ void DrawTop(const Pen& p, const Body& b, const Garment& g, int sex) {
         for (double u = 0; u < kAvatarWidth; u += 8) scallops.Add(p.Ellipse(u, hem, 4.5, 4.5));
         scallops.Keep(s);
         p.Fill(scallops, g.second);
-        for (double u = 4; u < kAvatarWidth; u += 8) p.Fill(p.NewShape().Add(p.Ellipse(u, hem - 8, 1.4, 1.4)).Keep(s), Darker(g.second, 0.2));
+        for (double u = 4; u < kAvatarWidth; u += 8)
+          p.Fill(p.NewShape().Add(p.Ellipse(u, hem - 8, 1.4, 1.4)).Keep(s), Darker(g.second, 0.2));
       }
       // A rounded collar of two halves and a bow at the throat.
       for (const Pen& q : Sides(p, b))
         q.Paint(q.NewShape().Add(q.Ellipse(b.cu - b.neckHalf + 2, b.neckBase + 1, 9, 6)), Lighter(g.main, 0.4), line);
-      p.Paint(p.NewShape().Add(p.Poly({{b.cu, b.neckBase + 6}, {b.cu - 7, b.neckBase + 1}, {b.cu - 7, b.neckBase + 11}})), trim, line);
-      p.Paint(p.NewShape().Add(p.Poly({{b.cu, b.neckBase + 6}, {b.cu + 7, b.neckBase + 1}, {b.cu + 7, b.neckBase + 11}})), trim, line);
+      p.Paint(
+          p.NewShape().Add(p.Poly({{b.cu, b.neckBase + 6}, {b.cu - 7, b.neckBase + 1}, {b.cu - 7, b.neckBase + 11}})),
+          trim, line);
+      p.Paint(
+          p.NewShape().Add(p.Poly({{b.cu, b.neckBase + 6}, {b.cu + 7, b.neckBase + 1}, {b.cu + 7, b.neckBase + 11}})),
+          trim, line);
       Buttons(p, b.cu, b.neckBase + 20, hem - 8, 16, line);
       break;
     }
@@ -518,8 +568,10 @@ void DrawTop(const Pen& p, const Body& b, const Garment& g, int sex) {
       for (const Pen& q : Sides(p, b)) {
         // Lapels or a shirt collar, and the chest pockets of the denim one.
         if (leather)
-          q.Paint(q.NewShape().Add(q.Poly({{b.cu - b.neckHalf - 4, b.neckBase - 10}, {b.cu - b.neckHalf - 16, b.neckBase + 6},
-                                           {b.cu - 6, b.neckBase + 56}, {b.cu - 4, b.neckBase + 64}})),
+          q.Paint(q.NewShape().Add(q.Poly({{b.cu - b.neckHalf - 4, b.neckBase - 10},
+                                           {b.cu - b.neckHalf - 16, b.neckBase + 6},
+                                           {b.cu - 6, b.neckBase + 56},
+                                           {b.cu - 4, b.neckBase + 64}})),
                   Lighter(g.main, 0.12), line);
         else {
           q.Paint(q.NewShape().Add(q.Rect(b.cu - 30, b.neckBase + 30, 18, 16)), g.main, g.second);
@@ -531,15 +583,16 @@ void DrawTop(const Pen& p, const Body& b, const Garment& g, int sex) {
         Seam(p, s, {{b.cu, b.neckBase + 28}, {b.cu, hem + 6}}, 1.4, g.second);
         Buttons(p, b.cu + 3, b.neckBase + 36, hem, 16, {200, 200, 205});
       } else {
-        for (const Pen& q : Sides(p, b)) Seam(q, s, {{b.cu - 5, b.neckBase + 66}, {b.cu - 5, hem + 6}}, 1.4, {170, 170, 175});
-        for (const Pen& q : Sides(p, b)) Seam(q, s, {{b.cu - 30, b.neckBase + 30}, {b.cu - 36, b.neckBase + 70}}, 2, Lighter(g.main, 0.3));
+        for (const Pen& q : Sides(p, b))
+          Seam(q, s, {{b.cu - 5, b.neckBase + 66}, {b.cu - 5, hem + 6}}, 1.4, {170, 170, 175});
+        for (const Pen& q : Sides(p, b))
+          Seam(q, s, {{b.cu - 30, b.neckBase + 30}, {b.cu - 36, b.neckBase + 70}}, 2, Lighter(g.main, 0.3));
       }
       Hem(p, s, hem + 4, 7, Darker(g.main, 0.15));
       Cuffs(p, b, s, 1, Darker(g.main, 0.15));
       break;
     }
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -574,7 +627,10 @@ void DrawBottom(const Pen& p, const Body& b, const Garment& g) {
       Seam(p, s, {{b.cu, b.waist + 4}, {b.cu, b.crotch - 6}}, 1.3, denim ? g.second : line);
       if (denim)
         for (const Pen& q : Sides(p, b))
-          Seam(q, s, CurvePoints({b.cu - Half(b, b.waist) + 2, b.waist + 6}, {b.cu - 18, b.waist + 10}, {b.cu - 14, b.waist + 2}), 1.2, g.second);
+          Seam(q, s,
+               CurvePoints({b.cu - Half(b, b.waist) + 2, b.waist + 6}, {b.cu - 18, b.waist + 10},
+                           {b.cu - 14, b.waist + 2}),
+               1.2, g.second);
       if (g.cut == Cut::kTrousers) legLines(s, 0.98, Darker(g.main, 0.18));
       if (g.cut == Cut::kCargo)
         for (const Pen& q : Sides(p, b)) {
@@ -613,8 +669,7 @@ void DrawBottom(const Pen& p, const Body& b, const Garment& g) {
         Seam(p, s, {{b.cu, b.waist + 4}, {b.cu, hem}}, 1.3, g.second);
       break;
     }
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -633,8 +688,12 @@ void DrawSuit(const Pen& p, const Body& b, const Garment& g) {
       p.Paint(under, shirt, LineOf(shirt));
       if (!casual) ShirtCollar(p, b, shirt);
       if (g.cut == Cut::kSuit)
-        p.Paint(p.NewShape().Add(p.Poly({{b.cu, b.neckBase + 6}, {b.cu - 4, b.neckBase + 14}, {b.cu - 3, b.neckBase + 54},
-                                         {b.cu, b.neckBase + 60}, {b.cu + 3, b.neckBase + 54}, {b.cu + 4, b.neckBase + 14}})),
+        p.Paint(p.NewShape().Add(p.Poly({{b.cu, b.neckBase + 6},
+                                         {b.cu - 4, b.neckBase + 14},
+                                         {b.cu - 3, b.neckBase + 54},
+                                         {b.cu, b.neckBase + 60},
+                                         {b.cu + 3, b.neckBase + 54},
+                                         {b.cu + 4, b.neckBase + 14}})),
                 g.second, Darker(g.second, 0.4));
       if (tux) {
         p.Poly({{b.cu, b.neckBase + 7}, {b.cu - 9, b.neckBase + 2}, {b.cu - 9, b.neckBase + 12}}, g.second);
@@ -644,8 +703,10 @@ void DrawSuit(const Pen& p, const Body& b, const Garment& g) {
       const Shape jacket = TopShape(p, b, 1, hem, 5, Neck::kDeepV);
       PaintCloth(p, jacket, g);
       for (const Pen& q : Sides(p, b))
-        q.Paint(q.NewShape().Add(q.Poly({{b.cu - b.neckHalf - 5, b.neckBase - 10}, {b.cu - b.neckHalf - 18, b.neckBase + 10},
-                                         {b.cu - 6, b.neckBase + 64}, {b.cu - 3, b.neckBase + 70}})),
+        q.Paint(q.NewShape().Add(q.Poly({{b.cu - b.neckHalf - 5, b.neckBase - 10},
+                                         {b.cu - b.neckHalf - 18, b.neckBase + 10},
+                                         {b.cu - 6, b.neckBase + 64},
+                                         {b.cu - 3, b.neckBase + 70}})),
                 tux ? Lighter(g.main, 0.15) : Darker(g.main, 0.15), line);
       Seam(p, jacket, {{b.cu, b.neckBase + 70}, {b.cu + 4, hem + 6}}, 1.4, line);
       Buttons(p, b.cu - 3, b.neckBase + 84, b.neckBase + 104, 20, tux ? Lighter(g.main, 0.4) : Darker(g.main, 0.4));
@@ -663,13 +724,21 @@ void DrawSuit(const Pen& p, const Body& b, const Garment& g) {
         p.Paint(blouse, g.second, LineOf(g.second));
       }
       Shape s = SkirtShape(p, b, hem, jacket ? 8 : 13);
-      s.Add(TopShape(p, b, jacket ? 1 : sleeveless ? 0 : 0.34, b.waist + 6, sleeveless ? 1 : 3,
-                     jacket ? Neck::kDeepV : sleeveless ? Neck::kV : Neck::kScoop));
+      s.Add(TopShape(p, b,
+                     jacket       ? 1
+                     : sleeveless ? 0
+                                  : 0.34,
+                     b.waist + 6, sleeveless ? 1 : 3,
+                     jacket       ? Neck::kDeepV
+                     : sleeveless ? Neck::kV
+                                  : Neck::kScoop));
       PaintCloth(p, s, g);
       if (jacket) {
         for (const Pen& q : Sides(p, b))
-          q.Paint(q.NewShape().Add(q.Poly({{b.cu - b.neckHalf - 5, b.neckBase - 10}, {b.cu - b.neckHalf - 14, b.neckBase + 8},
-                                           {b.cu - 4, b.neckBase + 62}, {b.cu - 2, b.neckBase + 68}})),
+          q.Paint(q.NewShape().Add(q.Poly({{b.cu - b.neckHalf - 5, b.neckBase - 10},
+                                           {b.cu - b.neckHalf - 14, b.neckBase + 8},
+                                           {b.cu - 4, b.neckBase + 62},
+                                           {b.cu - 2, b.neckBase + 68}})),
                   Darker(g.main, 0.12), line);
         Seam(p, s, {{b.cu - 50, b.crotch + 2}, {b.cu + 50, b.crotch + 2}}, 1.6, line);
         Buttons(p, b.cu, b.neckBase + 76, b.waist + 10, 14, Lighter(g.main, 0.5));
@@ -683,8 +752,7 @@ void DrawSuit(const Pen& p, const Body& b, const Garment& g) {
       }
       break;
     }
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -695,8 +763,12 @@ void DrawShoes(const Pen& p, const Body& b, const Garment& g, int sex) {
     const double rx = b.footRx, ry = b.footRy;
     // A shoe seen from the front: the toe box, pointing a little outward, over the foot.
     auto toe = [&](double grow, double point) {
-      return q.Poly({{f.x - rx - grow - point, f.y + 1}, {f.x - rx * 0.6 - grow, f.y - ry - grow}, {f.x + rx * 0.6 + grow, f.y - ry - grow},
-                     {f.x + rx + grow, f.y + 1}, {f.x + rx * 0.7 + grow, f.y + ry + grow}, {f.x - rx * 0.7 - grow - point * 0.5, f.y + ry + grow}});
+      return q.Poly({{f.x - rx - grow - point, f.y + 1},
+                     {f.x - rx * 0.6 - grow, f.y - ry - grow},
+                     {f.x + rx * 0.6 + grow, f.y - ry - grow},
+                     {f.x + rx + grow, f.y + 1},
+                     {f.x + rx * 0.7 + grow, f.y + ry + grow},
+                     {f.x - rx * 0.7 - grow - point * 0.5, f.y + ry + grow}});
     };
     auto ankle = [&](double t0, double grow) { return q.Poly(LimbPart(b.leg, t0, 1.0, grow)); };
     switch (g.cut) {
@@ -715,7 +787,8 @@ void DrawShoes(const Pen& p, const Body& b, const Garment& g, int sex) {
         q.Paint(shoe, g.main, line);
         Shape sole = q.NewShape().Add(q.Rect(f.x - rx - 6, f.y + ry - 2, 2 * rx + 12, 8));
         q.Paint(sole.Keep(shoe), g.cut == Cut::kHighTops ? g.second : Darker(g.main, 0.05), line);
-        for (int k = 0; k < 3; ++k) q.Stroke({{f.x - 4, f.y - ry + k * 3.0}, {f.x + 4, f.y - ry + k * 3.0}}, 1.3, Darker(g.main, 0.3));
+        for (int k = 0; k < 3; ++k)
+          q.Stroke({{f.x - 4, f.y - ry + k * 3.0}, {f.x + 4, f.y - ry + k * 3.0}}, 1.3, Darker(g.main, 0.3));
         Seam(q, shoe, {{f.x - rx - 2, f.y + 2}, {f.x + rx + 2, f.y - 2}}, 2.6, g.second);
         break;
       }
@@ -742,13 +815,15 @@ void DrawShoes(const Pen& p, const Body& b, const Garment& g, int sex) {
         Shape shoe = q.NewShape().Add(toe(2, 4));
         shoe.Cut(q.Ellipse(f.x + 1, f.y - ry, rx * 0.6, ry * 0.7));
         q.Paint(shoe, g.main, line);
-        q.Paint(q.NewShape().Add(q.Poly({{f.x + rx - 2, f.y + ry}, {f.x + rx + 2, f.y + ry}, {f.x + rx + 1, f.y + ry + 9}, {f.x + rx - 1, f.y + ry + 9}})),
+        q.Paint(q.NewShape().Add(q.Poly({{f.x + rx - 2, f.y + ry},
+                                         {f.x + rx + 2, f.y + ry},
+                                         {f.x + rx + 1, f.y + ry + 9},
+                                         {f.x + rx - 1, f.y + ry + 9}})),
                 g.second, Darker(g.second, 0.3));
         q.Stroke({{f.x - rx * 0.6, f.y}, {f.x - rx * 0.2, f.y - 2}}, 1.6, Lighter(g.main, 0.5));
         break;
       }
-      default:
-        break;
+      default: break;
     }
   }
 }
@@ -775,24 +850,27 @@ Pen AvatarPen(Canvas& canvas, double x, double y, double w, double h) {
 
 void DrawFaceAt(const Pen& p, const Body& b, int sex, int face, int turn, int mood) {
   const Pen head = p.Inner(b.faceU, b.faceV, b.faceW, b.faceH, kHeadWidth, kHeadHeight);
-  DrawHeadBack(head, sex, face, turn, kHeadHeight);
-  DrawHeadFront(head, sex, face, turn, mood, kHeadHeight);
+  const FaceStyle& style = FaceStyleOf(sex, face);
+  DrawHeadBack(head, style, sex, {turn, kTurnMedium}, kHeadHeight);
+  DrawHeadFront(head, style, sex, {turn, kTurnMedium}, mood, kHeadHeight);
 }
 
-void DrawBodyFigure(Canvas& canvas, double x, double y, double w, double h, const FigureArgs& a) {
+std::string DrawBodyFigure(Canvas& canvas, double x, double y, double w, double h, const FigureArgs& a) {
   const int sex = a["sex"], face = a["face"];
   const Body& b = BodyOf(sex);
   const Pen p = AvatarPen(canvas, x, y, w, h);
   const bool shadow = a["shadow"] == 1;
   DrawBodyShape(p, b, sex, a.ColourOr("skin", kBodySkin), shadow);
   if (shadow) {
-    p.Fill(p.NewShape().Add(p.Ellipse(b.faceU + b.faceW / 2, b.faceV + b.faceH * 0.52, b.faceW * 0.4, b.faceH * 0.46)), kShadow);
+    p.Fill(p.NewShape().Add(p.Ellipse(b.faceU + b.faceW / 2, b.faceV + b.faceH * 0.52, b.faceW * 0.4, b.faceH * 0.46)),
+           kShadow);
   } else if (face) {
     DrawFaceAt(p, b, sex, face, kFront, kNeutral);
   }
+  return "";
 }
 
-void DrawAvatarFigure(Canvas& canvas, double x, double y, double w, double h, const FigureArgs& a) {
+std::string DrawAvatarFigure(Canvas& canvas, double x, double y, double w, double h, const FigureArgs& a) {
   const int sex = a["sex"], face = a["face"];
   const Body& b = BodyOf(sex);
   const Pen p = AvatarPen(canvas, x, y, w, h);
@@ -806,29 +884,55 @@ void DrawAvatarFigure(Canvas& canvas, double x, double y, double w, double h, co
     if (a["bottom"]) DrawGarment(p, sex, kBottom, a["bottom"]);
     if (a["top"]) DrawGarment(p, sex, kTop, a["top"]);
   }
+  return "";
 }
 
-void DrawWornFigure(Canvas& canvas, double x, double y, double w, double h, const FigureArgs& a) {
+std::string DrawWornFigure(Canvas& canvas, double x, double y, double w, double h, const FigureArgs& a) {
   DrawGarment(AvatarPen(canvas, x, y, w, h), a["sex"], a["kind"], a["n"]);
+  return "";
 }
 
-void DrawGarmentFigure(Canvas& canvas, double x, double y, double w, double h, const FigureArgs& a) {
-  // The garment's extent as worn by an avatar of its own size, then the garment fitted to the box.
+// The rectangle a garment covers on an avatar of its own size (200 by 440 pixels).
+struct Extent {
+  int x0, y0, x1, y1;
+};
+
+Extent GarmentExtent(int sex, int kind, int n) {
+  static std::map<std::tuple<int, int, int>, Extent> known;
+  const auto key = std::make_tuple(sex, kind, n);
+  if (const auto it = known.find(key); it != known.end()) return it->second;
   std::vector<std::uint8_t> scratch(static_cast<std::size_t>(kAvatarWidth) * kAvatarHeight * 3, 0);
   Canvas trial(static_cast<int>(kAvatarWidth), static_cast<int>(kAvatarHeight), scratch);
-  for (int py = 0; py < trial.Height(); ++py)
-    for (int px = 0; px < trial.Width(); ++px) trial.Put(px, py, kBlueKey);
-  DrawGarment(Pen(trial, 0, 0, 1, 1), a["sex"], a["kind"], a["n"]);
-  int x0 = trial.Width(), y0 = trial.Height(), x1 = 0, y1 = 0;
+  // Pure blue stands for "not painted": no figure paints it.
+  for (std::size_t i = 2; i < scratch.size(); i += 3) scratch[i] = 255;
+  DrawGarment(Pen(trial, 0, 0, 1, 1), sex, kind, n);
+  Extent e = {trial.Width(), trial.Height(), 0, 0};
   for (int py = 0; py < trial.Height(); ++py)
     for (int px = 0; px < trial.Width(); ++px)
       if (!(trial.Get(px, py) == kBlueKey)) {
-        x0 = std::min(x0, px), y0 = std::min(y0, py);
-        x1 = std::max(x1, px + 1), y1 = std::max(y1, py + 1);
+        e.x0 = std::min(e.x0, px), e.y0 = std::min(e.y0, py);
+        e.x1 = std::max(e.x1, px + 1), e.y1 = std::max(e.y1, py + 1);
       }
-  if (x1 <= x0) return;
-  const Pen fit = Pen::Fit(canvas, x, y, w, h, x1 - x0, y1 - y0);
-  DrawGarment(fit.Moved(-x0, -y0), a["sex"], a["kind"], a["n"]);
+  return known[key] = e;
+}
+
+std::string DrawGarmentFigure(Canvas& canvas, double x, double y, double w, double h, const FigureArgs& a) {
+  // The garment's extent as worn by an avatar of its own size, then the garment fitted to the box.
+  const auto [x0, y0, x1, y1] = GarmentExtent(a["sex"], a["kind"], a["n"]);
+  if (x1 <= x0) return "";
+  const Pen fit = Pen::Fit(canvas, x, y, w, h, x1 - x0, y1 - y0).Moved(-x0, -y0);
+  // Laid out alone, a top or a suit shows its inside at the neck rather than a hole.
+  const int kind = a["kind"];
+  if (kind == kTop || kind == kSuit) {
+    const Body& b = BodyOf(a["sex"]);
+    const Garment& g = *FindGarment(a["sex"], kind, a["n"]);
+    Shape inside = fit.NewShape().Add(fit.Poly(Torso(b, b.neckBase - 3, b.neckBase + 80, -4)));
+    inside.Keep(fit.NewShape().Add(fit.Rect(b.cu - b.neckHalf - 8, b.neckBase - 14, 2 * b.neckHalf + 16, 100)));
+    inside.Add(fit.Ellipse(b.cu, b.neckBase - 4, b.neckHalf + 4, 12));
+    fit.Fill(inside, Darker(g.main, 0.35));
+  }
+  DrawGarment(fit, a["sex"], kind, a["n"]);
+  return "";
 }
 
 std::string CheckGarment(const FigureArgs& a) {
@@ -854,18 +958,30 @@ Figure BodyFigure() {
 
 Figure AvatarFigure() {
   return {"avatar",
-          {{"sex", {}, 1, 2, 1}, {"face", {}, 0, kFaceCount, 1}, {"turn", TurnWords(), 0, 0, kFront},
-           {"mood", MoodWords(), 0, 0, kNeutral}, {"top", {}, 0, 99, 0}, {"bottom", {}, 0, 99, 0}, {"suit", {}, 0, 99, 0},
-           {"shoes", {}, 0, 99, 0}, {"skin", {}, 0, 0, -1, true}},
-          DrawAvatarFigure, CheckOutfit};
+          {{"sex", {}, 1, 2, 1},
+           {"face", {}, 0, kFaceCount, 1},
+           {"turn", TurnWords(), 0, 0, kFront},
+           {"mood", MoodWords(), 0, 0, kNeutral},
+           {"top", {}, 0, 99, 0},
+           {"bottom", {}, 0, 99, 0},
+           {"suit", {}, 0, 99, 0},
+           {"shoes", {}, 0, 99, 0},
+           {"skin", {}, 0, 0, -1, true}},
+          DrawAvatarFigure,
+          CheckOutfit};
 }
 
 Figure WornFigure() {
-  return {"worn", {{"sex", {}, 1, 2, 1}, {"kind", kKindWords, 0, 0, kTop}, {"n", {}, 1, 99, 1}}, DrawWornFigure, CheckGarment};
+  return {"worn",
+          {{"sex", {}, 1, 2, 1}, {"kind", kKindWords, 0, 0, kTop}, {"n", {}, 1, 99, 1}},
+          DrawWornFigure,
+          CheckGarment};
 }
 
 Figure GarmentFigure() {
-  return {"garment", {{"sex", {}, 1, 2, 1}, {"kind", kKindWords, 0, 0, kTop}, {"n", {}, 1, 99, 1}}, DrawGarmentFigure,
+  return {"garment",
+          {{"sex", {}, 1, 2, 1}, {"kind", kKindWords, 0, 0, kTop}, {"n", {}, 1, 99, 1}},
+          DrawGarmentFigure,
           CheckGarment};
 }
 

@@ -20,17 +20,19 @@ int Corners(double rx, double ry) {
 
 }  // namespace
 
-Rgb Canvas::Get(int x, int y) const {
-  const std::uint8_t* p = &m_rgb[(static_cast<std::size_t>(y) * m_width + x) * 3];
-  return {p[0], p[1], p[2]};
-}
-
-void Canvas::Put(int x, int y, Rgb c) {
-  if (x < 0 || y < 0 || x >= m_width || y >= m_height) return;
-  std::uint8_t* p = &m_rgb[(static_cast<std::size_t>(y) * m_width + x) * 3];
-  p[0] = c.r;
-  p[1] = c.g;
-  p[2] = c.b;
+bool ParseHexColour(std::string_view text, Rgb& out) {
+  if (text.size() != 7 || text[0] != '#') return false;
+  unsigned v = 0;
+  for (const char c : text.substr(1)) {
+    int d;
+    if (c >= '0' && c <= '9') d = c - '0';
+    else if (c >= 'a' && c <= 'f') d = c - 'a' + 10;
+    else if (c >= 'A' && c <= 'F') d = c - 'A' + 10;
+    else return false;
+    v = v * 16 + static_cast<unsigned>(d);
+  }
+  out = {static_cast<std::uint8_t>(v >> 16), static_cast<std::uint8_t>(v >> 8), static_cast<std::uint8_t>(v)};
+  return true;
 }
 
 void Shape::Reserve(int x0, int y0, int x1, int y1) {
@@ -43,7 +45,8 @@ void Shape::Reserve(int x0, int y0, int x1, int y1) {
   std::vector<std::uint8_t> bits(static_cast<std::size_t>(x1 - x0) * static_cast<std::size_t>(y1 - y0), 0);
   for (int y = m_y0; y < m_y1; ++y)
     std::copy_n(&m_bits[Index(m_x0, y)], m_x1 - m_x0,
-                &bits[static_cast<std::size_t>(y - y0) * static_cast<std::size_t>(x1 - x0) + static_cast<std::size_t>(m_x0 - x0)]);
+                &bits[static_cast<std::size_t>(y - y0) * static_cast<std::size_t>(x1 - x0) +
+                      static_cast<std::size_t>(m_x0 - x0)]);
   m_bits = std::move(bits);
   m_x0 = x0, m_y0 = y0, m_x1 = x1, m_y1 = y1;
 }
@@ -102,44 +105,66 @@ Shape& Shape::Cut(const std::vector<Pt>& polygon) {
 
 Shape& Shape::Add(const Shape& o) {
   Reserve(o.m_x0, o.m_y0, o.m_x1, o.m_y1);
-  for (int y = o.m_y0; y < o.m_y1; ++y)
-    for (int x = o.m_x0; x < o.m_x1; ++x)
-      if (o.Has(x, y)) m_bits[Index(x, y)] = 1;
+  const int w = o.m_x1 - o.m_x0;
+  for (int y = o.m_y0; y < o.m_y1; ++y) {
+    const std::uint8_t* from = o.Bits(y);
+    std::uint8_t* to = Bits(y) + (o.m_x0 - m_x0);
+    for (int i = 0; i < w; ++i) to[i] |= from[i];
+  }
   return *this;
 }
 
 Shape& Shape::Cut(const Shape& o) {
-  for (int y = std::max(m_y0, o.m_y0); y < std::min(m_y1, o.m_y1); ++y)
-    for (int x = std::max(m_x0, o.m_x0); x < std::min(m_x1, o.m_x1); ++x)
-      if (o.Has(x, y)) m_bits[Index(x, y)] = 0;
+  const int x0 = std::max(m_x0, o.m_x0), x1 = std::min(m_x1, o.m_x1);
+  for (int y = std::max(m_y0, o.m_y0); y < std::min(m_y1, o.m_y1); ++y) {
+    const std::uint8_t* cut = o.Bits(y) + (x0 - o.m_x0);
+    std::uint8_t* bits = Bits(y) + (x0 - m_x0);
+    for (int i = 0; i < x1 - x0; ++i)
+      if (cut[i]) bits[i] = 0;
+  }
   return *this;
 }
 
 Shape& Shape::Keep(const Shape& o) {
-  for (int y = m_y0; y < m_y1; ++y)
+  for (int y = m_y0; y < m_y1; ++y) {
+    std::uint8_t* bits = Bits(y);
     for (int x = m_x0; x < m_x1; ++x)
-      if (!o.Has(x, y)) m_bits[Index(x, y)] = 0;
+      if (bits[x - m_x0] && !o.Has(x, y)) bits[x - m_x0] = 0;
+  }
   return *this;
 }
 
 Shape Shape::Edge(bool pictureEdge) const {
   Shape edge(m_width, m_height, m_originX, m_originY);
   edge.Reserve(m_x0, m_y0, m_x1, m_y1);
-  auto outside = [&](int x, int y) {
-    if (x < 0 || y < 0 || x >= m_width || y >= m_height) return pictureEdge;
-    return !Has(x, y);
-  };
-  for (int y = m_y0; y < m_y1; ++y)
-    for (int x = m_x0; x < m_x1; ++x)
-      if (Has(x, y) && (outside(x - 1, y) || outside(x + 1, y) || outside(x, y - 1) || outside(x, y + 1)))
-        edge.m_bits[edge.Index(x, y)] = 1;
+  const int w = m_x1 - m_x0;
+  // A neighbour beyond the kept rectangle lies outside the shape, or beyond the picture.
+  auto beyond = [&](int x, int y) { return x < 0 || y < 0 || x >= m_width || y >= m_height ? pictureEdge : true; };
+  for (int y = m_y0; y < m_y1; ++y) {
+    const std::uint8_t* row = Bits(y);
+    const std::uint8_t* up = y > m_y0 ? Bits(y - 1) : nullptr;
+    const std::uint8_t* down = y + 1 < m_y1 ? Bits(y + 1) : nullptr;
+    std::uint8_t* out = edge.Bits(y);
+    for (int i = 0; i < w; ++i) {
+      if (!row[i]) continue;
+      const bool left = i > 0 ? !row[i - 1] : beyond(m_x0 - 1, y);
+      const bool right = i + 1 < w ? !row[i + 1] : beyond(m_x1, y);
+      const bool top = up ? !up[i] : beyond(m_x0 + i, m_y0 - 1);
+      const bool bottom = down ? !down[i] : beyond(m_x0 + i, m_y1);
+      if (left || right || top || bottom) out[i] = 1;
+    }
+  }
   return edge;
 }
 
 void Fill(Canvas& canvas, const Shape& shape, Rgb colour) {
-  for (int y = shape.Top(); y < shape.Bottom(); ++y)
-    for (int x = shape.Left(); x < shape.Right(); ++x)
-      if (shape.Has(x, y)) canvas.Put(x, y, colour);
+  const int w = shape.m_x1 - shape.m_x0;
+  for (int y = shape.m_y0; y < shape.m_y1; ++y) {
+    const std::uint8_t* bits = shape.Bits(y);
+    std::uint8_t* px = canvas.Row(y) + static_cast<std::size_t>(shape.m_x0) * 3;
+    for (int i = 0; i < w; ++i, px += 3)
+      if (bits[i]) px[0] = colour.r, px[1] = colour.g, px[2] = colour.b;
+  }
 }
 
 std::vector<Pt> SuperEllipsePoints(double cx, double cy, double rx, double ry, double n) {
@@ -150,7 +175,8 @@ std::vector<Pt> SuperEllipsePoints(double cx, double cy, double rx, double ry, d
     const double a = 2 * kPi * i / corners;
     const double c = std::cos(a), s = std::sin(a);
     const double e = 2 / n;
-    pts.push_back({cx + rx * std::copysign(std::pow(std::abs(c), e), c), cy + ry * std::copysign(std::pow(std::abs(s), e), s)});
+    pts.push_back(
+        {cx + rx * std::copysign(std::pow(std::abs(c), e), c), cy + ry * std::copysign(std::pow(std::abs(s), e), s)});
   }
   return pts;
 }
@@ -214,7 +240,8 @@ bool DrawText(Canvas& canvas, int x0, int y0, int x1, int y1, std::string_view t
   auto& font = fonts[{fixedPitch, size}];
   if (!font) {
     font = std::make_unique<platform::GlyphRaster>();
-    const char* path = fixedPitch ? platform::GlyphRaster::DefaultFixedFontPath() : platform::GlyphRaster::DefaultFontPath();
+    const char* path =
+        fixedPitch ? platform::GlyphRaster::DefaultFixedFontPath() : platform::GlyphRaster::DefaultFontPath();
     if (!font->Open(path, size)) {
       font.reset();
       error = std::string("cannot open font ") + path;

@@ -14,6 +14,9 @@ struct Rgb {
   bool operator==(const Rgb&) const = default;
 };
 
+// "#RRGGBB" to a colour; false when it is not one.
+bool ParseHexColour(std::string_view text, Rgb& out);
+
 struct Pt {
   double x = 0, y = 0;
 };
@@ -24,8 +27,17 @@ class Canvas {
   Canvas(int width, int height, std::vector<std::uint8_t>& rgb) : m_width(width), m_height(height), m_rgb(rgb) {}
   int Width() const { return m_width; }
   int Height() const { return m_height; }
-  Rgb Get(int x, int y) const;
-  void Put(int x, int y, Rgb c);  // ignores pixels outside the picture
+  Rgb Get(int x, int y) const {
+    const std::uint8_t* p = &m_rgb[(static_cast<std::size_t>(y) * m_width + x) * 3];
+    return {p[0], p[1], p[2]};
+  }
+  // Ignores pixels outside the picture.
+  void Put(int x, int y, Rgb c) {
+    if (x < 0 || y < 0 || x >= m_width || y >= m_height) return;
+    std::uint8_t* p = &m_rgb[(static_cast<std::size_t>(y) * m_width + x) * 3];
+    p[0] = c.r, p[1] = c.g, p[2] = c.b;
+  }
+  std::uint8_t* Row(int y) { return &m_rgb[static_cast<std::size_t>(y) * m_width * 3]; }
 
  private:
   int m_width, m_height;
@@ -42,9 +54,7 @@ class Shape {
   Shape& Add(const Shape& other);
   Shape& Cut(const Shape& other);
   Shape& Keep(const Shape& other);  // intersection
-  bool Has(int x, int y) const {
-    return x >= m_x0 && y >= m_y0 && x < m_x1 && y < m_y1 && m_bits[Index(x, y)] != 0;
-  }
+  bool Has(int x, int y) const { return x >= m_x0 && y >= m_y0 && x < m_x1 && y < m_y1 && m_bits[Index(x, y)] != 0; }
   // Pixels of the shape next to a pixel outside it; the picture's edge counts as outside only
   // when asked, so that a figure cut by the edge is not framed there.
   Shape Edge(bool pictureEdge = false) const;
@@ -55,11 +65,15 @@ class Shape {
   int Bottom() const { return m_y1; }
 
  private:
+  friend void Fill(Canvas& canvas, const Shape& shape, Rgb colour);
   void Polygon(const std::vector<Pt>& polygon, bool on);
+  const std::uint8_t* Bits(int y) const { return &m_bits[Index(m_x0, y)]; }
+  std::uint8_t* Bits(int y) { return &m_bits[Index(m_x0, y)]; }
   // Makes room for the rectangle x0..x1, y0..y1 (cut to the picture).
   void Reserve(int x0, int y0, int x1, int y1);
   std::size_t Index(int x, int y) const {
-    return static_cast<std::size_t>(y - m_y0) * static_cast<std::size_t>(m_x1 - m_x0) + static_cast<std::size_t>(x - m_x0);
+    return static_cast<std::size_t>(y - m_y0) * static_cast<std::size_t>(m_x1 - m_x0) +
+           static_cast<std::size_t>(x - m_x0);
   }
   int m_width, m_height;
   int m_originX, m_originY;

@@ -11,7 +11,7 @@ constexpr double kPi = 3.14159265358979323846;
 constexpr Rgb kInk{40, 35, 50}, kWhite{255, 255, 255};
 
 // A compact disc seen face on, its rainbow sheen turning round the middle, in a box of 100:100.
-void DrawCd(Canvas& canvas, double x, double y, double w, double h, const FigureArgs&) {
+std::string DrawCd(Canvas& canvas, double x, double y, double w, double h, const FigureArgs&) {
   const Pen pen = Pen::Fit(canvas, x, y, w, h, 100, 100);
   Shape disc = pen.NewShape();
   disc.Add(pen.Ellipse(50, 50, 48, 48)).Cut(pen.Ellipse(50, 50, 8, 8));
@@ -26,11 +26,12 @@ void DrawCd(Canvas& canvas, double x, double y, double w, double h, const Figure
   hub.Add(pen.Ellipse(50, 50, 17, 17)).Cut(pen.Ellipse(50, 50, 8, 8));
   pen.Paint(hub, {225, 228, 235}, {130, 135, 150});
   pen.Stroke(ArcPoints(50, 50, 36, 36, 200, 250), 4, kWhite);
+  return "";
 }
 
 // A bowl of ramen with its noodles, an egg, a spring onion leaf, chopsticks and steam, in a box
 // of 120:100.
-void DrawRamen(Canvas& canvas, double x, double y, double w, double h, const FigureArgs&) {
+std::string DrawRamen(Canvas& canvas, double x, double y, double w, double h, const FigureArgs&) {
   const Pen pen = Pen::Fit(canvas, x, y, w, h, 120, 100);
   const Rgb bowl{215, 60, 50}, soup{235, 175, 90}, noodle{250, 230, 150}, egg{255, 250, 240}, yolk{250, 180, 40};
   for (double u : {44.0, 60.0, 76.0})
@@ -50,11 +51,12 @@ void DrawRamen(Canvas& canvas, double x, double y, double w, double h, const Fig
   // The chopsticks across the bowl.
   pen.Stroke({{28, 30}, {112, 58}}, 3, {160, 110, 60});
   pen.Stroke({{34, 24}, {114, 52}}, 3, {160, 110, 60});
+  return "";
 }
 
 // A subway ticket: a card with its magnetic stripe, a little train and a punched hole, in a box
 // of 140:80.
-void DrawTicket(Canvas& canvas, double x, double y, double w, double h, const FigureArgs& args) {
+std::string DrawTicket(Canvas& canvas, double x, double y, double w, double h, const FigureArgs& args) {
   const Pen pen = Pen::Fit(canvas, x, y, w, h, 140, 80);
   const Rgb card = args.ColourOr("color", {120, 200, 140});
   Shape face = pen.NewShape();
@@ -67,6 +69,7 @@ void DrawTicket(Canvas& canvas, double x, double y, double w, double h, const Fi
   pen.Fill(pen.NewShape().Add(pen.Rect(74, 22, 8, 20)), {90, 140, 210});
   for (double u : {30.0, 70.0}) pen.Ellipse(u, 49, 4, 4, kInk);
   pen.Stroke({{12, 54}, {96, 54}}, 2, kInk);
+  return "";
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // upper panel, swinging open toward the viewer in three steps onto the lit room behind it.
 #include <cmath>
 
+#include <string>
+
 #include "common/Figures.h"
 
 namespace tools {
@@ -69,7 +71,7 @@ void DrawSign(const Pen& pen, int open, int sign) {
   }
 }
 
-void DrawDoorFigure(Canvas& canvas, double x, double y, double w, double h, const FigureArgs& args) {
+std::string DrawDoorFigure(Canvas& canvas, double x, double y, double w, double h, const FigureArgs& args) {
   const Pen pen = Pen::Stretch(canvas, x, y, w, h, kW, kH);
   const int open = args["open"];
   const Rgb leaf = args.ColourOr("color", {200, 120, 96});
@@ -89,6 +91,7 @@ void DrawDoorFigure(Canvas& canvas, double x, double y, double w, double h, cons
   const Pt knob = LeafPoint(open, 0.9, 0.5);
   pen.Ellipse(knob.x, knob.y, 5 * (1.0 - 0.3 * open) + 1, 6, kKnob);
   DrawSign(pen, open, args["sign"]);
+  return "";
 }
 
 }  // namespace

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdio>
 
-
 namespace tools {
 namespace {
 
@@ -14,34 +13,39 @@ constexpr Rgb kSkinLight{250, 220, 190}, kSkinMid{236, 196, 160}, kSkinTan{214, 
 constexpr Rgb kManEyes{40, 30, 20}, kWomanEyes{60, 30, 90}, kLips{190, 60, 70};
 constexpr Rgb kWhite{255, 255, 255}, kInk{40, 25, 25};
 
-// The looks of the faces offered in face selection, by sex and number.
+// The looks of the faces offered in face selection, by sex and number: name, skin, hair, eyes,
+// lips, clothes, haircut, headwear and its colour.
+using Cut = HairCut;
+using Wear = Headwear;
+// clang-format off
 const FaceStyle kMen[kFaceCount] = {
-    {"민준", kSkinLight, {30, 20, 15}, kManEyes, kLips, {40, 60, 150}, HairCut::kShort, Headwear::kNone, {}},
-    {"서준", kSkinMid, {90, 55, 25}, kManEyes, kLips, {20, 120, 90}, HairCut::kSpiky, Headwear::kNone, {}},
-    {"도윤", kSkinTan, {200, 160, 60}, kManEyes, kLips, {90, 90, 100}, HairCut::kSweptFringe, Headwear::kNone, {}},
-    {"예준", kSkinLight, {140, 40, 30}, kManEyes, kLips, {20, 40, 90}, HairCut::kBuzz, Headwear::kNone, {}},
-    {"시우", kSkinMid, {60, 60, 60}, kManEyes, kLips, {60, 130, 200}, HairCut::kFlatTop, Headwear::kNone, {}},
-    {"하준", kSkinTan, {20, 20, 60}, kManEyes, kLips, {150, 110, 40}, HairCut::kShaggy, Headwear::kNone, {}},
-    {"주원", kSkinLight, {170, 110, 60}, kManEyes, kLips, {30, 80, 40}, HairCut::kMohawk, Headwear::kNone, {}},
-    {"지호", kSkinMid, {230, 230, 230}, kManEyes, kLips, {200, 200, 60}, HairCut::kLongSides, Headwear::kNone, {}},
-    {"지후", kSkinTan, {60, 35, 25}, kManEyes, kLips, {120, 30, 30}, HairCut::kUnderHat, Headwear::kFedora, {100, 30, 80}},
-    {"준서", kSkinLight, {40, 90, 40}, kManEyes, kLips, {10, 10, 10}, HairCut::kBowl, Headwear::kNone, {}},
+    {"민준", kSkinLight, {30, 20, 15},    kManEyes, kLips, {40, 60, 150},  Cut::kShort,       Wear::kNone, {}},
+    {"서준", kSkinMid,   {90, 55, 25},    kManEyes, kLips, {20, 120, 90},  Cut::kSpiky,       Wear::kNone, {}},
+    {"도윤", kSkinTan,   {200, 160, 60},  kManEyes, kLips, {90, 90, 100},  Cut::kSweptFringe, Wear::kNone, {}},
+    {"예준", kSkinLight, {140, 40, 30},   kManEyes, kLips, {20, 40, 90},   Cut::kBuzz,        Wear::kNone, {}},
+    {"시우", kSkinMid,   {60, 60, 60},    kManEyes, kLips, {60, 130, 200}, Cut::kFlatTop,     Wear::kNone, {}},
+    {"하준", kSkinTan,   {20, 20, 60},    kManEyes, kLips, {150, 110, 40}, Cut::kShaggy,      Wear::kNone, {}},
+    {"주원", kSkinLight, {170, 110, 60},  kManEyes, kLips, {30, 80, 40},   Cut::kMohawk,      Wear::kNone, {}},
+    {"지호", kSkinMid,   {230, 230, 230}, kManEyes, kLips, {200, 200, 60}, Cut::kLongSides,   Wear::kNone, {}},
+    {"지후", kSkinTan,   {60, 35, 25},    kManEyes, kLips, {120, 30, 30},  Cut::kUnderHat,    Wear::kFedora, {100, 30, 80}},
+    {"준서", kSkinLight, {40, 90, 40},    kManEyes, kLips, {10, 10, 10},   Cut::kBowl,        Wear::kNone, {}},
 };
 const FaceStyle kWomen[kFaceCount] = {
-    {"서연", kSkinLight, {40, 25, 15}, kWomanEyes, kLips, {230, 100, 150}, HairCut::kLongStraight, Headwear::kNone, {}},
-    {"서윤", kSkinMid, {120, 70, 30}, kWomanEyes, kLips, {200, 60, 90}, HairCut::kBob, Headwear::kNone, {}},
-    {"지우", kSkinTan, {230, 190, 90}, kWomanEyes, kLips, {250, 170, 190}, HairCut::kSidePonytail, Headwear::kNone, {}},
-    {"서현", kSkinLight, {170, 50, 40}, kWomanEyes, kLips, {170, 80, 200}, HairCut::kPigtails, Headwear::kRibbons, {170, 80, 200}},
-    {"민서", kSkinMid, {20, 20, 20}, kWomanEyes, kLips, {250, 120, 80}, HairCut::kBun, Headwear::kNone, {}},
-    {"하은", kSkinTan, {150, 90, 160}, kWomanEyes, kLips, {240, 220, 120}, HairCut::kLongWavy, Headwear::kNone, {}},
-    {"하윤", kSkinLight, {190, 120, 70}, kWomanEyes, kLips, {140, 200, 230}, HairCut::kPixie, Headwear::kNone, {}},
-    {"윤서", kSkinMid, {210, 210, 220}, kWomanEyes, kLips, {255, 255, 255}, HairCut::kMediumFringe, Headwear::kNone, {}},
-    {"지유", kSkinTan, {90, 20, 50}, kWomanEyes, kLips, {120, 200, 140}, HairCut::kLongBand, Headwear::kHeadband, {120, 200, 140}},
-    {"채원", kSkinLight, {60, 40, 90}, kWomanEyes, kLips, {210, 40, 40}, HairCut::kLongUnderHat, Headwear::kSunHat, {210, 40, 40}},
+    {"서연", kSkinLight, {40, 25, 15},    kWomanEyes, kLips, {230, 100, 150}, Cut::kLongStraight, Wear::kNone, {}},
+    {"서윤", kSkinMid,   {120, 70, 30},   kWomanEyes, kLips, {200, 60, 90},   Cut::kBob,          Wear::kNone, {}},
+    {"지우", kSkinTan,   {230, 190, 90},  kWomanEyes, kLips, {250, 170, 190}, Cut::kSidePonytail, Wear::kNone, {}},
+    {"서현", kSkinLight, {170, 50, 40},   kWomanEyes, kLips, {170, 80, 200},  Cut::kPigtails,     Wear::kRibbons, {170, 80, 200}},
+    {"민서", kSkinMid,   {20, 20, 20},    kWomanEyes, kLips, {250, 120, 80},  Cut::kBun,          Wear::kNone, {}},
+    {"하은", kSkinTan,   {150, 90, 160},  kWomanEyes, kLips, {240, 220, 120}, Cut::kLongWavy,     Wear::kNone, {}},
+    {"하윤", kSkinLight, {190, 120, 70},  kWomanEyes, kLips, {140, 200, 230}, Cut::kPixie,        Wear::kNone, {}},
+    {"윤서", kSkinMid,   {210, 210, 220}, kWomanEyes, kLips, {255, 255, 255}, Cut::kMediumFringe, Wear::kNone, {}},
+    {"지유", kSkinTan,   {90, 20, 50},    kWomanEyes, kLips, {120, 200, 140}, Cut::kLongBand,     Wear::kHeadband, {120, 200, 140}},
+    {"채원", kSkinLight, {60, 40, 90},    kWomanEyes, kLips, {210, 40, 40},   Cut::kLongUnderHat, Wear::kSunHat, {210, 40, 40}},
 };
+// clang-format on
 // A shop dummy's head, for a face not chosen yet.
-const FaceStyle kDummy = {"", {205, 195, 185}, {70, 60, 60}, {70, 60, 60}, {150, 120, 120}, {120, 120, 140},
-                          HairCut::kShort, Headwear::kNone, {}};
+const FaceStyle kDummy = {
+    "", {205, 195, 185}, {70, 60, 60}, {70, 60, 60}, {150, 120, 120}, {120, 120, 140}, Cut::kShort, Wear::kNone, {}};
 
 // One head being drawn: its pen (100 by 110 units), look, turn and mood.
 struct Head {
@@ -50,26 +54,34 @@ struct Head {
   int sex;
   bool dummy;
   int tx = 0, ty = 0;  // where it looks: -1 left or up, 1 right or down
+  int strength = kTurnMedium;
+  double k = 1;        // the turn's reach: 0.5, 1 (medium) or 1.5
   bool back = false;
   double hairEnd = kHeadHeight;
 
-  Head(const Pen& p, int sexIn, int face, int turn, double end)
-      : pen(p), s(FaceStyleOf(sexIn, face)), sex(sexIn == 2 ? 2 : 1), dummy(&s == &kDummy), hairEnd(end) {
+  Head(const Pen& p, const FaceStyle& style, int sexIn, const HeadPose& pose, double end)
+      : pen(p), s(style), sex(sexIn == 2 ? 2 : 1), dummy(&s == &kDummy), hairEnd(end) {
     static constexpr int kTx[] = {0, -1, 1, 0, 0, -1, 1, -1, 1, 0};
     static constexpr int kTy[] = {0, 0, 0, -1, 1, -1, -1, 1, 1, 0};
-    const int t = turn >= 0 && turn <= kBack ? turn : kFront;
+    const int t = pose.turn >= 0 && pose.turn <= kBack ? pose.turn : kFront;
     tx = kTx[t];
     ty = kTy[t];
     back = t == kBack;
+    strength = pose.strength >= kTurnSlight && pose.strength <= kTurnStrong ? pose.strength : kTurnMedium;
+    k = strength / 2.0;
   }
   bool woman() const { return sex == 2; }
+  // The turn as a shift: tx and ty scaled by its strength.
+  double kx() const { return tx * k; }
+  double ky() const { return ty * k; }
   // The face's centre line and the shift of its features.
-  double fx() const { return tx * 8.0; }
-  double fy() const { return ty * 6.0; }
+  double fx() const { return kx() * 8.0; }
+  double fy() const { return ky() * 6.0; }
   Rgb hairLine() const { return Darker(s.hair, 0.45); }
   Rgb skinLine() const { return Darker(s.skin, 0.3); }
-  // Hair shows a little more of the side the head turns away from.
-  Pen hairPen() const { return pen.Moved(-tx * 2.0, 0); }
+  // Hair shows a little more of the side the head turns away from (a far turn no more than a
+  // plain one: a hat's brim would leave the head's box).
+  Pen hairPen() const { return pen.Moved(-tx * std::min(k, 1.0) * 2.0, 0); }
 };
 
 // The skull the hair covers: centre (50, 54), 36 by 38 units.
@@ -85,7 +97,7 @@ std::vector<Pt> Cap(double yl, double yr, std::vector<Pt> hairline) {
 }
 
 std::vector<Pt> FaceOutline(const Head& h) {
-  const double cx = 50 + h.tx * 1.5, cy = 60, rx = h.woman() ? 31 : 32.5, ry = 40;
+  const double cx = 50 + h.kx() * 1.5, cy = 60, rx = h.woman() ? 31 : 32.5, ry = 40;
   const double jaw = h.woman() ? 0.3 : 0.2, n = h.woman() ? 2.15 : 2.5;
   std::vector<Pt> pts;
   for (int i = 0; i < 72; ++i) {
@@ -151,12 +163,14 @@ void BackHair(const Head& h) {
 void Ears(const Head& h) {
   const Pen& p = h.pen;
   for (int side : {-1, 1}) {
-    // The ear on the side the head turns to goes behind it; the other comes forward.
-    if (!h.back && side == h.tx) continue;
-    const double u = 50 + side * (h.woman() ? 31 : 32.5) - (h.back ? 0 : h.tx * 3.0);
+    // The ear on the side the head turns to goes behind it (a slight turn still shows its
+    // rim); the other comes forward.
+    if (!h.back && side == h.tx && h.strength > kTurnSlight) continue;
+    const double u = 50 + side * (h.woman() ? 31 : 32.5) - (h.back ? 0 : h.kx() * 3.0);
     Shape ear = p.NewShape().Add(p.Ellipse(u, 62 + h.fy() * 0.5, 5.5, 9));
     p.Paint(ear, h.s.skin, h.skinLine());
-    if (!h.back) p.Stroke({{u + side * 0.5, 57}, {u + side * 2, 62}, {u + side * 0.5, 67}}, 1.4, Darker(h.s.skin, 0.18));
+    if (!h.back)
+      p.Stroke({{u + side * 0.5, 57}, {u + side * 2, 62}, {u + side * 0.5, 67}}, 1.4, Darker(h.s.skin, 0.18));
   }
 }
 
@@ -165,7 +179,8 @@ void Eye(const Head& h, double u, double v, int side, int mood) {
   const Pen& p = h.pen;
   const Rgb lid = Mix(h.s.eyes, kInk, 0.5);
   // The eye nearer the side the head turns to is seen slanted, so narrower.
-  const double narrow = h.tx != 0 && side == h.tx ? 0.78 : 1.0;
+  static constexpr double kNarrow[] = {0.9, 0.78, 0.64};
+  const double narrow = h.tx != 0 && side == h.tx ? kNarrow[h.strength - kTurnSlight] : 1.0;
   const double rx = (h.woman() ? 7 : 6.5) * narrow;
   double ry = h.woman() ? 5 : 4.5;
   const bool winkShut = mood == kWink && side == 1;
@@ -185,11 +200,12 @@ void Eye(const Head& h, double u, double v, int side, int mood) {
   Shape white = p.NewShape().Add(p.Ellipse(u, v, rx, ry));
   // Lids that droop outward (sad) or frown inward (angry) cut the eye's top.
   const double inner = u - side * rx * 1.2, outer = u + side * rx * 1.2;
-  if (mood == kSad) white.Cut(p.Poly({{inner, v - ry - 2}, {outer, v - ry - 2}, {outer, v + 0.5}, {inner, v - ry + 1}}));
+  if (mood == kSad)
+    white.Cut(p.Poly({{inner, v - ry - 2}, {outer, v - ry - 2}, {outer, v + 0.5}, {inner, v - ry + 1}}));
   if (mood == kAngry) white.Cut(p.Poly({{inner, v - ry - 2}, {outer, v - ry - 2}, {outer, v - ry + 1}, {inner, v}}));
   p.Fill(white, kWhite);
   // The iris looks where the head turns (down when shy).
-  const double lookU = h.tx * 1.8, lookV = h.ty * 1.2 + (mood == kShy ? 1.5 : 0);
+  const double lookU = h.kx() * 1.8, lookV = h.ky() * 1.2 + (mood == kShy ? 1.5 : 0);
   const double ir = mood == kSurprise ? 3.0 : 3.7;
   Shape iris = p.NewShape().Add(p.Ellipse(u + lookU, v + lookV, ir * narrow, ir));
   iris.Keep(white);
@@ -210,10 +226,14 @@ void Brow(const Head& h, double u, double v, int side, int mood) {
   const Rgb colour = h.dummy ? Darker(h.s.skin, 0.25) : Darker(h.s.hair, 0.12);
   double innerV = v, outerV = v + 1, peak = v - 2;
   switch (mood) {
-    case kSad: case kCry: innerV = v - 4, outerV = v + 2, peak = v - 2; break;
+    case kSad:
+    case kCry: innerV = v - 4, outerV = v + 2, peak = v - 2; break;
     case kAngry: innerV = v + 3, outerV = v - 3, peak = v - 1; break;
     case kSurprise: innerV = v - 5, outerV = v - 4, peak = v - 8; break;
-    case kSmile: case kLaugh: case kWink: case kShy: innerV = v - 1, outerV = v, peak = v - 3.5; break;
+    case kSmile:
+    case kLaugh:
+    case kWink:
+    case kShy: innerV = v - 1, outerV = v, peak = v - 3.5; break;
     default: break;
   }
   const double inner = u - side * 7, outer = u + side * 8;
@@ -224,9 +244,7 @@ void Mouth(const Head& h, double u, double v, int mood) {
   const Pen& p = h.pen;
   const Rgb lips = h.s.lips, dark = Mix(lips, kInk, 0.6);
   switch (mood) {
-    case kSmile:
-      p.Stroke(CurvePoints({u - 10, v - 3}, {u, v + 7}, {u + 10, v - 3}), 2.6, lips);
-      break;
+    case kSmile: p.Stroke(CurvePoints({u - 10, v - 3}, {u, v + 7}, {u + 10, v - 3}), 2.6, lips); break;
     case kWink:  // a lopsided grin
       p.Stroke(CurvePoints({u - 9, v - 1}, {u + 1, v + 6}, {u + 10, v - 5}), 2.6, lips);
       break;
@@ -241,9 +259,7 @@ void Mouth(const Head& h, double u, double v, int mood) {
       p.Fill(tongue, Mix(lips, kWhite, 0.3));
       break;
     }
-    case kSad:
-      p.Stroke(CurvePoints({u - 8, v + 4}, {u, v - 4}, {u + 8, v + 4}), 2.4, lips);
-      break;
+    case kSad: p.Stroke(CurvePoints({u - 8, v + 4}, {u, v - 4}, {u + 8, v + 4}), 2.4, lips); break;
     case kCry: {
       Shape open = p.NewShape().Add(p.Poly(CurvePoints({u - 9, v + 6}, {u, v - 12}, {u + 9, v + 6})));
       p.Paint(open, dark, lips);
@@ -255,18 +271,10 @@ void Mouth(const Head& h, double u, double v, int mood) {
       p.Stroke({{u - 7, v + 1}, {u + 7, v + 1}}, 1.2, Darker(kWhite, 0.3));
       break;
     }
-    case kSurprise:
-      p.Paint(p.NewShape().Add(p.Ellipse(u, v + 2, 4.5, 6)), dark, lips);
-      break;
-    case kShy:
-      p.Stroke(CurvePoints({u - 5, v}, {u, v + 3}, {u + 5, v}), 2.0, lips);
-      break;
-    case kClosed:
-      p.Stroke({{u - 5, v + 1}, {u + 5, v + 1}}, 2.0, lips);
-      break;
-    default:
-      p.Stroke(CurvePoints({u - 7, v}, {u, v + 1.6}, {u + 7, v}), 2.4, lips);
-      break;
+    case kSurprise: p.Paint(p.NewShape().Add(p.Ellipse(u, v + 2, 4.5, 6)), dark, lips); break;
+    case kShy: p.Stroke(CurvePoints({u - 5, v}, {u, v + 3}, {u + 5, v}), 2.0, lips); break;
+    case kClosed: p.Stroke({{u - 5, v + 1}, {u + 5, v + 1}}, 2.0, lips); break;
+    default: p.Stroke(CurvePoints({u - 7, v}, {u, v + 1.6}, {u + 7, v}), 2.4, lips); break;
   }
 }
 
@@ -274,7 +282,7 @@ void Mouth(const Head& h, double u, double v, int mood) {
 void Features(const Head& h, const Shape& face, int mood) {
   const Pen& p = h.pen;
   const double cu = 50 + h.fx(), cv = h.fy();
-  const double eyeGap = h.tx ? 13 : 14;
+  const double eyeGap = h.tx ? 14 - h.k : 14;
   if (mood == kSmile || mood == kLaugh || mood == kShy || mood == kWink || mood == kCry) {
     const Rgb blush = Mix(h.s.skin, {240, 100, 120}, mood == kShy ? 0.6 : 0.4);
     for (int side : {-1, 1}) p.Fill(p.NewShape().Add(p.Ellipse(cu + side * 19, 76 + cv, 6.5, 3.8)).Keep(face), blush);
@@ -288,13 +296,16 @@ void Features(const Head& h, const Shape& face, int mood) {
   if (h.tx == 0)
     p.Stroke({{cu + 1, 65 + cv}, {cu - 2, 74 + cv}, {cu + 2.5, 75 + cv}}, 2.0, shade);
   else
-    p.Stroke({{cu - h.tx * 1.5, 64 + cv}, {cu + h.tx * 3.5, 74 + cv}, {cu - h.tx * 1.0, 76 + cv}}, 2.0, shade);
+    p.Stroke({{cu - h.kx() * 1.5, 64 + cv}, {cu + h.kx() * 3.5, 74 + cv}, {cu - h.kx() * 1.0, 76 + cv}}, 2.0, shade);
   if (h.ty < 0) p.Stroke({{cu - 2.5, 76 + cv}, {cu + 2.5, 76 + cv}}, 1.6, shade);  // nostrils seen from below
   Mouth(h, cu, 86 + cv * 0.8, mood);
   if (mood == kCry)
     for (int side : {-1, 1})
-      p.Paint(p.NewShape().Add(p.Poly({{cu + side * 19, 66 + cv}, {cu + side * 23, 80 + cv}, {cu + side * 21, 92 + cv},
-                                       {cu + side * 16, 92 + cv}, {cu + side * 16, 80 + cv}})),
+      p.Paint(p.NewShape().Add(p.Poly({{cu + side * 19, 66 + cv},
+                                       {cu + side * 23, 80 + cv},
+                                       {cu + side * 21, 92 + cv},
+                                       {cu + side * 16, 92 + cv},
+                                       {cu + side * 16, 80 + cv}})),
               {160, 210, 250}, {90, 150, 220});
 }
 
@@ -303,7 +314,9 @@ void FrontHair(const Head& h) {
   const Pen p = h.hairPen();
   switch (h.s.cut) {
     case HairCut::kShort:
-      PaintHair(h, p, Cap(62, 62, {{87, 62}, {81, 62}, {80, 46}, {68, 38}, {50, 35}, {32, 38}, {20, 46}, {19, 62}, {13, 62}}));
+      PaintHair(
+          h, p,
+          Cap(62, 62, {{87, 62}, {81, 62}, {80, 46}, {68, 38}, {50, 35}, {32, 38}, {20, 46}, {19, 62}, {13, 62}}));
       Shine(h, p, CurvePoints({34, 24}, {46, 19}, {60, 21}));
       break;
     case HairCut::kSpiky:
@@ -313,24 +326,52 @@ void FrontHair(const Head& h) {
                                                             {{56, 22}, {74, 4}, {72, 28}},
                                                             {{68, 28}, {94, 16}, {84, 42}}})
         PaintHair(h, p, spike);
-      PaintHair(h, p, Cap(60, 60, {{87, 60}, {81, 60}, {80, 44}, {66, 40}, {58, 45}, {48, 37}, {38, 45}, {30, 39}, {20, 44}, {19, 60}, {13, 60}}));
+      PaintHair(h, p,
+                Cap(60, 60,
+                    {{87, 60},
+                     {81, 60},
+                     {80, 44},
+                     {66, 40},
+                     {58, 45},
+                     {48, 37},
+                     {38, 45},
+                     {30, 39},
+                     {20, 44},
+                     {19, 60},
+                     {13, 60}}));
       break;
     case HairCut::kSweptFringe:
       PaintHair(h, p, Cap(60, 60, {{87, 60}, {81, 60}, {80, 42}, {62, 36}, {36, 46}, {22, 60}, {13, 60}}));
       Shine(h, p, CurvePoints({72, 24}, {56, 26}, {36, 38}));
       break;
     case HairCut::kBuzz: {
-      Shape cap = p.NewShape().Add(p.Poly(Cap(56, 56, {{86, 56}, {82, 56}, {80, 40}, {50, 31}, {20, 40}, {18, 56}, {14, 56}})));
+      Shape cap =
+          p.NewShape().Add(p.Poly(Cap(56, 56, {{86, 56}, {82, 56}, {80, 40}, {50, 31}, {20, 40}, {18, 56}, {14, 56}})));
       p.Paint(cap, Mix(h.s.hair, h.s.skin, 0.25), Darker(h.s.hair, 0.2));
       break;
     }
     case HairCut::kFlatTop:
-      PaintHair(h, p, {{14, 60}, {14, 12}, {20, 4}, {80, 4}, {86, 12}, {86, 60}, {81, 60}, {80, 42}, {50, 36}, {20, 42}, {19, 60}});
+      PaintHair(
+          h, p,
+          {{14, 60}, {14, 12}, {20, 4}, {80, 4}, {86, 12}, {86, 60}, {81, 60}, {80, 42}, {50, 36}, {20, 42}, {19, 60}});
       Shine(h, p, {{26, 10}, {60, 10}});
       break;
     case HairCut::kShaggy:
-      PaintHair(h, p, Cap(74, 74, {{87, 74}, {80, 74}, {80, 46}, {72, 50}, {68, 40}, {58, 48}, {50, 38}, {42, 48},
-                                    {32, 40}, {26, 50}, {20, 46}, {20, 74}, {13, 74}}));
+      PaintHair(h, p,
+                Cap(74, 74,
+                    {{87, 74},
+                     {80, 74},
+                     {80, 46},
+                     {72, 50},
+                     {68, 40},
+                     {58, 48},
+                     {50, 38},
+                     {42, 48},
+                     {32, 40},
+                     {26, 50},
+                     {20, 46},
+                     {20, 74},
+                     {13, 74}}));
       Shine(h, p, CurvePoints({30, 24}, {46, 18}, {62, 22}));
       break;
     case HairCut::kMohawk: {
@@ -341,7 +382,9 @@ void FrontHair(const Head& h) {
       break;
     }
     case HairCut::kLongSides:
-      PaintHair(h, p, Cap(88, 88, {{88, 88}, {79, 88}, {80, 48}, {66, 36}, {50, 32}, {34, 36}, {20, 48}, {21, 88}, {12, 88}}));
+      PaintHair(
+          h, p,
+          Cap(88, 88, {{88, 88}, {79, 88}, {80, 48}, {66, 36}, {50, 32}, {34, 36}, {20, 48}, {21, 88}, {12, 88}}));
       Shine(h, p, CurvePoints({30, 26}, {46, 19}, {62, 22}));
       break;
     case HairCut::kUnderHat:
@@ -356,7 +399,13 @@ void FrontHair(const Head& h) {
       // Parted in the middle, falling in front of the shoulders on both sides.
       PaintHair(h, p, Cap(64, 64, {{86, 64}, {80, 44}, {66, 32}, {50, 28}, {34, 32}, {20, 44}, {14, 64}}));
       for (const Pen& q : {p, p.Mirrored(50)})
-        PaintHair(h, q, {{14, 46}, {22, 48}, {20, 80}, {22, std::min(h.hairEnd - 2, 108.0)}, {11, std::min(h.hairEnd - 2, 108.0)}, {10, 70}});
+        PaintHair(h, q,
+                  {{14, 46},
+                   {22, 48},
+                   {20, 80},
+                   {22, std::min(h.hairEnd - 2, 108.0)},
+                   {11, std::min(h.hairEnd - 2, 108.0)},
+                   {10, 70}});
       Shine(h, p, CurvePoints({36, 22}, {44, 18}, {48, 28}));
       break;
     case HairCut::kBob:
@@ -378,7 +427,15 @@ void FrontHair(const Head& h) {
     case HairCut::kLongWavy:
       PaintHair(h, p, Cap(64, 64, {{86, 64}, {82, 44}, {64, 34}, {40, 40}, {24, 50}, {14, 64}}));
       for (const Pen& q : {p, p.Mirrored(50)})
-        PaintHair(h, q, {{14, 50}, {22, 52}, {18, 72}, {24, 90}, {18, std::min(h.hairEnd - 2, 108.0)}, {6, std::min(h.hairEnd - 2, 108.0)}, {10, 88}, {6, 70}});
+        PaintHair(h, q,
+                  {{14, 50},
+                   {22, 52},
+                   {18, 72},
+                   {24, 90},
+                   {18, std::min(h.hairEnd - 2, 108.0)},
+                   {6, std::min(h.hairEnd - 2, 108.0)},
+                   {10, 88},
+                   {6, 70}});
       break;
     case HairCut::kPixie:
       PaintHair(h, p, Cap(64, 64, {{86, 64}, {82, 64}, {80, 44}, {56, 40}, {30, 52}, {22, 58}, {20, 64}, {14, 64}}));
@@ -391,7 +448,13 @@ void FrontHair(const Head& h) {
     case HairCut::kLongUnderHat:
       PaintHair(h, p, Cap(64, 64, {{86, 64}, {80, 46}, {50, 40}, {20, 46}, {14, 64}}));
       for (const Pen& q : {p, p.Mirrored(50)})
-        PaintHair(h, q, {{14, 46}, {22, 48}, {20, 80}, {22, std::min(h.hairEnd - 6, 104.0)}, {11, std::min(h.hairEnd - 6, 104.0)}, {10, 70}});
+        PaintHair(h, q,
+                  {{14, 46},
+                   {22, 48},
+                   {20, 80},
+                   {22, std::min(h.hairEnd - 6, 104.0)},
+                   {11, std::min(h.hairEnd - 6, 104.0)},
+                   {10, 70}});
       break;
   }
 }
@@ -428,8 +491,7 @@ void HeadWear(const Head& h) {
         q.Paint(q.NewShape().Add(q.Ellipse(15, 52.5, 3.5, 3.5)), Lighter(c, 0.2), line);
       }
       break;
-    case Headwear::kNone:
-      break;
+    case Headwear::kNone: break;
   }
 }
 
@@ -438,21 +500,26 @@ const std::vector<FigureParam> kHeadParams = {
     {"face", {}, 0, kFaceCount, 1},
     {"turn", TurnWords(), 0, 0, kFront},
     {"mood", MoodWords(), 0, 0, kNeutral},
+    {"strength", {}, kTurnSlight, kTurnStrong, kTurnMedium},
 };
 
-void DrawFaceFigure(Canvas& canvas, double x, double y, double w, double h, const FigureArgs& a) {
-  DrawHead(canvas, x, y, w, h, a["sex"], a["face"], a["turn"], a["mood"]);
+HeadPose PoseOf(const FigureArgs& a) { return {a["turn"], a["strength"]}; }
+
+std::string DrawFaceFigure(Canvas& canvas, double x, double y, double w, double h, const FigureArgs& a) {
+  DrawHead(canvas, x, y, w, h, a["sex"], a["face"], PoseOf(a), a["mood"]);
+  return "";
 }
 
 // A bust's design box is 140 by 190 units: the head (1.16 times its own size) at the top, the
 // shoulders down to the bottom.
-void DrawBustFigure(Canvas& canvas, double x, double y, double w, double h, const FigureArgs& a) {
+std::string DrawBustFigure(Canvas& canvas, double x, double y, double w, double h, const FigureArgs& a) {
   const Pen p = Pen::Fit(canvas, x, y, w, h, 140, 190);
-  const int sex = a["sex"], face = a["face"], turn = a["turn"];
-  const FaceStyle& s = FaceStyleOf(sex, face);
+  const int sex = a["sex"];
+  const HeadPose pose = PoseOf(a);
+  const FaceStyle& s = FaceStyleOf(sex, a["face"]);
   constexpr double kScale = 1.16, kHairEnd = 132;
   const Pen head = p.Inner(70 - 50 * kScale, 0, kHeadWidth * kScale, kHeadHeight * kScale, kHeadWidth, kHeadHeight);
-  DrawHeadBack(head, sex, face, turn, kHairEnd);
+  DrawHeadBack(head, s, sex, pose, kHairEnd);
   const Rgb clothes = a.ColourOr("clothes", s.clothes);
   const bool woman = sex == 2;
   const double neck = woman ? 11 : 13.5, sh = woman ? 22 : 12;
@@ -467,17 +534,19 @@ void DrawBustFigure(Canvas& canvas, double x, double y, double w, double h, cons
   outline.push_back({148 - sh, 191});
   p.Paint(p.NewShape().Add(p.Poly(outline)), clothes, Darker(clothes, 0.4));
   p.Stroke(CurvePoints({70 - neck - 2, 138}, {70, 159}, {70 + neck + 2, 138}, 10), 3, Darker(clothes, 0.25));
-  DrawHeadFront(head, sex, face, turn, a["mood"], kHairEnd);
+  DrawHeadFront(head, s, sex, pose, a["mood"], kHairEnd);
+  return "";
 }
 
-void DrawFaceNameFigure(Canvas& canvas, double x, double y, double w, double h, const FigureArgs& a) {
+std::string DrawFaceNameFigure(Canvas& canvas, double x, double y, double w, double h, const FigureArgs& a) {
   const int sex = a["sex"];
   char text[64];
   std::snprintf(text, sizeof text, "%s %d %s", sex == 2 ? "여자" : "남자", a["face"], FaceStyleOf(sex, a["face"]).name);
   std::string error;
-  // The plate's size is the recipe's: a name that does not fit is left out rather than cut.
-  DrawText(canvas, static_cast<int>(x), static_cast<int>(y), static_cast<int>(x + w), static_cast<int>(y + h), text,
-           a["size"], false, Safe(a.ColourOr("color", kWhite)), error);
+  if (!DrawText(canvas, static_cast<int>(x), static_cast<int>(y), static_cast<int>(x + w), static_cast<int>(y + h),
+                text, a["size"], false, Safe(a.ColourOr("color", kWhite)), error))
+    return error;
+  return "";
 }
 
 }  // namespace
@@ -488,24 +557,24 @@ const FaceStyle& FaceStyleOf(int sex, int face) {
 }
 
 const std::vector<const char*>& TurnWords() {
-  static const std::vector<const char*> words = {"front", "left", "right", "up", "down",
+  static const std::vector<const char*> words = {"front",  "left",    "right",    "up",        "down",
                                                  "leftup", "rightup", "leftdown", "rightdown", "back"};
   return words;
 }
 
 const std::vector<const char*>& MoodWords() {
-  static const std::vector<const char*> words = {"neutral", "smile", "laugh", "sad", "cry",
-                                                 "angry", "surprise", "wink", "shy", "closed"};
+  static const std::vector<const char*> words = {"neutral", "smile",    "laugh", "sad", "cry",
+                                                 "angry",   "surprise", "wink",  "shy", "closed"};
   return words;
 }
 
-void DrawHeadBack(const Pen& pen, int sex, int face, int turn, double hairEnd) {
-  const Head h(pen, sex, face, turn, hairEnd);
+void DrawHeadBack(const Pen& pen, const FaceStyle& style, int sex, HeadPose pose, double hairEnd) {
+  const Head h(pen, style, sex, pose, hairEnd);
   BackHair(h);
 }
 
-void DrawHeadFront(const Pen& pen, int sex, int face, int turn, int mood, double hairEnd) {
-  const Head h(pen, sex, face, turn, hairEnd);
+void DrawHeadFront(const Pen& pen, const FaceStyle& style, int sex, HeadPose pose, int mood, double hairEnd) {
+  const Head h(pen, style, sex, pose, hairEnd);
   Ears(h);
   if (!h.back) {
     const Shape face = pen.NewShape().Add(pen.Poly(FaceOutline(h)));
@@ -516,10 +585,11 @@ void DrawHeadFront(const Pen& pen, int sex, int face, int turn, int mood, double
   HeadWear(h);
 }
 
-void DrawHead(Canvas& canvas, double x, double y, double w, double h, int sex, int face, int turn, int mood) {
+void DrawHead(Canvas& canvas, double x, double y, double w, double h, int sex, int face, HeadPose pose, int mood) {
   const Pen pen = Pen::Fit(canvas, x, y, w, h, kHeadWidth, kHeadHeight);
-  DrawHeadBack(pen, sex, face, turn, kHeadHeight);
-  DrawHeadFront(pen, sex, face, turn, mood, kHeadHeight);
+  const FaceStyle& style = FaceStyleOf(sex, face);
+  DrawHeadBack(pen, style, sex, pose, kHeadHeight);
+  DrawHeadFront(pen, style, sex, pose, mood, kHeadHeight);
 }
 
 Figure FaceFigure() { return {"face", kHeadParams, DrawFaceFigure}; }
@@ -531,7 +601,11 @@ Figure BustFigure() {
 }
 
 Figure FaceNameFigure() {
-  return {"facename", {{"sex", {}, 1, 2, 1}, {"face", {}, 1, kFaceCount, 1}, {"size", {}, 6, 40, 14}, {"color", {}, 0, 0, 0xFFFFFF, true}},
+  return {"facename",
+          {{"sex", {}, 1, 2, 1},
+           {"face", {}, 1, kFaceCount, 1},
+           {"size", {}, 6, 40, 14},
+           {"color", {}, 0, 0, 0xFFFFFF, true}},
           DrawFaceNameFigure};
 }
 

@@ -8,8 +8,26 @@
 namespace tools {
 
 enum class HairCut {
-  kShort, kSpiky, kSweptFringe, kBuzz, kFlatTop, kShaggy, kMohawk, kLongSides, kUnderHat, kBowl,
-  kLongStraight, kBob, kSidePonytail, kPigtails, kBun, kLongWavy, kPixie, kMediumFringe, kLongBand, kLongUnderHat,
+  kShort,
+  kSpiky,
+  kSweptFringe,
+  kBuzz,
+  kFlatTop,
+  kShaggy,
+  kMohawk,
+  kLongSides,
+  kUnderHat,
+  kBowl,
+  kLongStraight,
+  kBob,
+  kSidePonytail,
+  kPigtails,
+  kBun,
+  kLongWavy,
+  kPixie,
+  kMediumFringe,
+  kLongBand,
+  kLongUnderHat,
 };
 enum class Headwear { kNone, kFedora, kRibbons, kHeadband, kSunHat };
 
@@ -31,12 +49,21 @@ enum Mood { kNeutral, kSmile, kLaugh, kSad, kCry, kAngry, kSurprise, kWink, kShy
 const std::vector<const char*>& TurnWords();
 const std::vector<const char*>& MoodWords();
 
+// How far a head turns (the strength= parameter): a glance, a plain turn (the default) or a
+// head turned far toward its side.
+enum TurnStrength { kTurnSlight = 1, kTurnMedium = 2, kTurnStrong = 3 };
+struct HeadPose {
+  int turn = kFront;
+  int strength = kTurnMedium;
+};
+
 // A head's design box is 100 by 110 units; the chin is at v 100. `hairEnd` is where long hair
-// ends (110 in a head's own box; further on a bust).
+// ends (110 in a head's own box; further on a bust). `style` is a face of the table
+// (FaceStyleOf) or a look of its own (the MC's).
 inline constexpr double kHeadWidth = 100, kHeadHeight = 110;
-void DrawHeadBack(const Pen& pen, int sex, int face, int turn, double hairEnd);
-void DrawHeadFront(const Pen& pen, int sex, int face, int turn, int mood, double hairEnd);
+void DrawHeadBack(const Pen& pen, const FaceStyle& style, int sex, HeadPose pose, double hairEnd);
+void DrawHeadFront(const Pen& pen, const FaceStyle& style, int sex, HeadPose pose, int mood, double hairEnd);
 // Both, in a head box of the picture (fitted, centred).
-void DrawHead(Canvas& canvas, double x, double y, double w, double h, int sex, int face, int turn, int mood);
+void DrawHead(Canvas& canvas, double x, double y, double w, double h, int sex, int face, HeadPose pose, int mood);
 
 }  // namespace tools

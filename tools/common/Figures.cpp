@@ -25,26 +25,11 @@ bool ParseNumber(std::string_view s, int& out) {
   return true;
 }
 
-bool ParseHexColour(std::string_view s, int& out) {
-  if (s.size() != 7 || s[0] != '#') return false;
-  int v = 0;
-  for (char c : s.substr(1)) {
-    int d;
-    if (c >= '0' && c <= '9') d = c - '0';
-    else if (c >= 'a' && c <= 'f') d = c - 'a' + 10;
-    else if (c >= 'A' && c <= 'F') d = c - 'A' + 10;
-    else return false;
-    v = v * 16 + d;
-  }
-  out = v;
-  return true;
-}
-
 }  // namespace
 
 Rgb Safe(Rgb c) {
   for (Rgb key : {kBlueKey, kFaceKey})
-    if (SameIn16Bits(c, key)) c.b = static_cast<std::uint8_t>(c.b >= 8 ? c.b - 8 : c.b + 8);
+    if (SameIn16Bits(c, key)) c.b = static_cast<std::uint8_t>(c.b - 8);  // both keys' blue is 192 or more
   return c;
 }
 
@@ -56,8 +41,8 @@ Rgb Darker(Rgb c, double amount) { return Mix(c, {0, 0, 0}, amount); }
 Rgb Lighter(Rgb c, double amount) { return Mix(c, {255, 255, 255}, amount); }
 
 Pen::Pen(Canvas& canvas, double x, double y, double sx, double sy)
-    : Pen(canvas, static_cast<int>(std::floor(x)), static_cast<int>(std::floor(y)), x - std::floor(x), y - std::floor(y), sx,
-          sy) {}
+    : Pen(canvas, static_cast<int>(std::floor(x)), static_cast<int>(std::floor(y)), x - std::floor(x),
+          y - std::floor(y), sx, sy) {}
 
 Pen Pen::Box(Canvas& canvas, int ix, int iy, double x, double y, double w, double h, double designW, double designH,
              bool fit) {
@@ -85,13 +70,6 @@ Pen Pen::Inner(double u, double v, double w, double h, double designW, double de
 }
 
 double Pen::Width(double units) const { return std::max(1.5, units * Scale()); }
-
-std::vector<Pt> Pen::Poly(std::initializer_list<Pt> design) const {
-  std::vector<Pt> pts;
-  pts.reserve(design.size());
-  for (const Pt& p : design) pts.push_back(Local(p.x, p.y));
-  return pts;
-}
 
 std::vector<Pt> Pen::Poly(const std::vector<Pt>& design) const {
   std::vector<Pt> pts;
@@ -136,7 +114,7 @@ void Pen::Ellipse(double u, double v, double ru, double rv, Rgb colour) const {
   Fill(NewShape().Add(Ellipse(u, v, ru, rv)), colour);
 }
 
-void Pen::Poly(std::initializer_list<Pt> design, Rgb colour) const { Fill(NewShape().Add(Poly(design)), colour); }
+void Pen::Poly(const std::vector<Pt>& design, Rgb colour) const { Fill(NewShape().Add(Poly(design)), colour); }
 
 void Pen::Stroke(const std::vector<Pt>& design, double width, Rgb colour) const {
   Shape s = NewShape();
@@ -167,9 +145,10 @@ void FigureArgs::Set(std::string_view name, int value) { m_values[static_cast<st
 
 const std::vector<Figure>& AllFigures() {
   static const std::vector<Figure> figures = {
-      FaceFigure(),  BustFigure(),  FaceNameFigure(), BodyFigure(),  AvatarFigure(),    WornFigure(), GarmentFigure(),
-      DoorFigure(),  StampFigure(), MedalFigure(),    CrownFigure(), HourglassFigure(), HeartFigure(),
-      OctopusFigure(), HammerFigure(), CdFigure(),    RamenFigure(), TicketFigure()};
+      FaceFigure(),     BustFigure(),  FaceNameFigure(),  BodyFigure(),      AvatarFigure(), WornFigure(),
+      GarmentFigure(),  DoorFigure(),  StampFigure(),     PlaceMedalFigure(), CrownFigure(), HourglassFigure(),
+      McFigure(),       HeartFigure(), SparkleFigure(),   NoiseFigure(),      ArrowheadFigure(), ClockFigure(),
+      MedalFigure(),    OctopusFigure(), HammerFigure(),  CdFigure(),        RamenFigure(),      TicketFigure()};
   return figures;
 }
 
@@ -196,7 +175,9 @@ std::string ParseFigureArgs(const Figure& figure, const std::vector<std::string>
     bool ok;
     std::string wants;
     if (p.colour) {
-      ok = value == "none" ? (v = -1, true) : ParseHexColour(value, v);
+      Rgb c;
+      ok = value == "none" || ParseHexColour(value, c);
+      v = value == "none" ? -1 : c.r << 16 | c.g << 8 | c.b;
       wants = "#RRGGBB or none";
     } else if (!p.words.empty()) {
       ok = false;

@@ -8,7 +8,6 @@
 #pragma once
 
 #include <cmath>
-#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,7 +37,9 @@ class Pen {
   // A pen for the box u, v, w, h of this pen's design space holding a design box designW by designH.
   Pen Inner(double u, double v, double w, double h, double designW, double designH, bool fit = true) const;
   // The same pen moved by du, dv units, or mirrored about the line u = axis.
-  Pen Moved(double du, double dv) const { return Pen(m_canvas, m_ix, m_iy, m_x + du * m_sx, m_y + dv * m_sy, m_sx, m_sy); }
+  Pen Moved(double du, double dv) const {
+    return Pen(m_canvas, m_ix, m_iy, m_x + du * m_sx, m_y + dv * m_sy, m_sx, m_sy);
+  }
   Pen Mirrored(double axis) const { return Pen(m_canvas, m_ix, m_iy, m_x + 2 * axis * m_sx, m_y, -m_sx, m_sy); }
 
   // A pixel centre of the picture in design units.
@@ -50,7 +51,6 @@ class Pen {
   // Shapes of this pen. Their points are kept relative to a whole pixel, so that a figure moved
   // by whole pixels covers the same pixels, moved.
   Shape NewShape() const { return Shape(m_canvas.Width(), m_canvas.Height(), m_ix, m_iy); }
-  std::vector<Pt> Poly(std::initializer_list<Pt> design) const;
   std::vector<Pt> Poly(const std::vector<Pt>& design) const;
   std::vector<Pt> Ellipse(double u, double v, double ru, double rv) const;
   std::vector<Pt> Round(double u, double v, double ru, double rv, double squareness) const;
@@ -73,7 +73,7 @@ class Pen {
   }
   // Shorthands: a filled ellipse, polygon or stroke in one colour.
   void Ellipse(double u, double v, double ru, double rv, Rgb colour) const;
-  void Poly(std::initializer_list<Pt> design, Rgb colour) const;
+  void Poly(const std::vector<Pt>& design, Rgb colour) const;
   void Stroke(const std::vector<Pt>& design, double width, Rgb colour) const;
 
  private:
@@ -83,8 +83,8 @@ class Pen {
                  bool fit);
   Pt Local(double u, double v) const { return {m_x + u * m_sx, m_y + v * m_sy}; }
   Canvas& m_canvas;
-  int m_ix, m_iy;       // the whole pixel the design space is placed from
-  double m_x, m_y;      // design point (0, 0) relative to it
+  int m_ix, m_iy;   // the whole pixel the design space is placed from
+  double m_x, m_y;  // design point (0, 0) relative to it
   double m_sx, m_sy;
 };
 
@@ -119,10 +119,14 @@ class FigureArgs {
 struct Figure {
   const char* name;
   std::vector<FigureParam> params;
-  void (*draw)(Canvas& canvas, double x, double y, double w, double h, const FigureArgs& args);
+  // Draws the figure in the box; a message when it cannot (a name plate too small), or "".
+  std::string (*draw)(Canvas& canvas, double x, double y, double w, double h, const FigureArgs& args);
   // Checks that go beyond each value's range (an unknown garment number): a message, or "".
   std::string (*check)(const FigureArgs& args) = nullptr;
 };
+
+// The outline of a heart filling the box (HeartFigure.cpp), for figures that carry one.
+std::vector<Pt> HeartPoints(double x, double y, double w, double h);
 
 const std::vector<Figure>& AllFigures();
 const Figure* FindFigure(std::string_view name);
@@ -139,10 +143,16 @@ Figure WornFigure();      // AvatarFigure.cpp: one garment as worn by an avatar 
 Figure GarmentFigure();   // AvatarFigure.cpp: one garment alone, fitted to the box
 Figure DoorFigure();      // DoorFigure.cpp: a panelled door with a sign, shut or opening in three steps
 Figure StampFigure();     // QuizFigure.cpp: a judgement's stamp, a red O, a blue X, a yellow card or a leap
-Figure MedalFigure();     // QuizFigure.cpp: a place's medal on its ribbon
+Figure PlaceMedalFigure();  // QuizFigure.cpp: a place's medal on its ribbon
 Figure HourglassFigure();  // QuizFigure.cpp: an hourglass in its frame
 Figure CrownFigure();     // QuizFigure.cpp: a crown with three points
-Figure HeartFigure();     // HeartFigure.cpp: a heart with its shine
+Figure McFigure();        // McFigure.cpp: the show's MC in his tuxedo with a microphone
+Figure HeartFigure();     // HeartFigure.cpp: a heart, or one of the stage barrier's eight pieces of it
+Figure SparkleFigure();   // SparkleFigure.cpp: a sparkle of pointed rays round a bright core
+Figure NoiseFigure();     // NoiseFigure.cpp: the snow of a television without a picture
+Figure ArrowheadFigure(); // ArrowheadFigure.cpp: an arrow's head pointing at any angle
+Figure ClockFigure();     // ClockFigure.cpp: the alarm clock with its hand and time left, still or ringing
+Figure MedalFigure();     // MedalFigure.cpp: the nine ranks from a bronze medal to a crown
 Figure OctopusFigure();   // OctopusFigure.cpp: the octopus rising from its hole, hit, or gone
 Figure HammerFigure();    // OctopusFigure.cpp: the toy hammer, raised or striking
 Figure CdFigure();        // CoupleGameFigure.cpp: a compact disc

@@ -92,7 +92,7 @@ void Gone(const Pen& pen) {
   pen.Stroke(ArcPoints(kHoleX, kHoleY, 40, 8, 180, 360), 3, kWater);
 }
 
-void DrawOctopus(Canvas& canvas, double x, double y, double w, double h, const FigureArgs& args) {
+std::string DrawOctopus(Canvas& canvas, double x, double y, double w, double h, const FigureArgs& args) {
   const Pen pen = Pen::Stretch(canvas, x, y, w, h, kW, kH);
   const int frame = args["frame"];
   const Rgb skin = args.ColourOr("color", {220, 70, 70});
@@ -104,6 +104,7 @@ void DrawOctopus(Canvas& canvas, double x, double y, double w, double h, const F
   else
     Gone(pen);
   Lip(pen);
+  return "";
 }
 
 // The hammer's box, and the half sizes of its barrel head.
@@ -117,7 +118,7 @@ void Barrel(const Pen& pen, double u, double v, double ru, double rv, Rgb colour
     pen.Paint(pen.NewShape().Add(pen.Ellipse(u + side * (ru - 3), v, 5, rv * 0.9)), kCap, Darker(colour, 0.45));
 }
 
-void DrawHammer(Canvas& canvas, double x, double y, double w, double h, const FigureArgs& args) {
+std::string DrawHammer(Canvas& canvas, double x, double y, double w, double h, const FigureArgs& args) {
   const Pen pen = Pen::Stretch(canvas, x, y, w, h, kHW, kHH);
   const Rgb colour = args.ColourOr("color", {70, 110, 220});
   // The head's middle stands over the point it strikes, kept far enough inside the box for the
@@ -137,6 +138,7 @@ void DrawHammer(Canvas& canvas, double x, double y, double w, double h, const Fi
     pen.Stroke({{u + 2, 40}, {u + 10, kHH - 8}}, 11, kWood);
     Barrel(pen, u, kHeadRv + 2, kHeadRu, kHeadRv, colour);
   }
+  return "";
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 #include "common/PictureRecipe.h"
 
 #include <algorithm>
-#include <cmath>
 #include <memory>
 #include <sstream>
 
@@ -36,20 +35,7 @@ bool ParseInt(const std::string& s, int lo, int hi, int& out) {
 }
 
 bool ParseColour(const std::vector<std::string>& a, std::size_t from, Rgb& out) {
-  if (a.size() == from + 1 && a[from].size() == 7 && a[from][0] == '#') {
-    unsigned v = 0;
-    for (std::size_t i = 1; i < 7; ++i) {
-      const char c = a[from][i];
-      int d;
-      if (c >= '0' && c <= '9') d = c - '0';
-      else if (c >= 'a' && c <= 'f') d = c - 'a' + 10;
-      else if (c >= 'A' && c <= 'F') d = c - 'A' + 10;
-      else return false;
-      v = v * 16 + static_cast<unsigned>(d);
-    }
-    out = {static_cast<std::uint8_t>(v >> 16), static_cast<std::uint8_t>(v >> 8), static_cast<std::uint8_t>(v)};
-    return true;
-  }
+  if (a.size() == from + 1 && !a[from].empty() && a[from][0] == '#') return ParseHexColour(a[from], out);
   int r, g, b;
   if (a.size() != from + 3 || !ParseInt(a[from], 0, 255, r) || !ParseInt(a[from + 1], 0, 255, g) ||
       !ParseInt(a[from + 2], 0, 255, b))
@@ -78,6 +64,20 @@ int Edge(const std::vector<int>& sizes, int count, int total, int i) {
 bool ToCp949(std::string_view utf8, std::string& out) {
   out = platform::Utf8ToCp949(utf8);
   return platform::Cp949ToUtf8(out) == utf8;
+}
+
+// A text with "\\n" standing for a line break.
+std::string LineBreaks(std::string_view text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\\' && i + 1 < text.size() && text[i + 1] == 'n') {
+      out.push_back('\n');
+      ++i;
+    } else {
+      out.push_back(text[i]);
+    }
+  }
+  return out;
 }
 
 // A cell setting; `rest` is the text after the key (for labels). Returns an error or "".
@@ -118,18 +118,7 @@ std::string ApplyCellSetting(CellStyle& s, const std::vector<std::string>& a, st
     }
     return "at wants x y width height";
   }
-  if (key == "label") {
-    std::string text;
-    for (std::size_t i = 0; i < rest.size(); ++i) {
-      if (rest[i] == '\\' && i + 1 < rest.size() && rest[i + 1] == 'n') {
-        text.push_back('\n');
-        ++i;
-      } else {
-        text.push_back(rest[i]);
-      }
-    }
-    return ToCp949(text, s.label) ? "" : "label has a character without a CP949 form";
-  }
+  if (key == "label") return ToCp949(LineBreaks(rest), s.label) ? "" : "label has a character without a CP949 form";
   return "unknown setting \"" + key + "\"";
 }
 
@@ -179,10 +168,7 @@ std::string ParseDraw(const std::vector<std::string>& a, std::string_view line, 
     }
     return true;
   };
-  auto box = [&]() {
-    if (!ints(2)) return false;
-    return ints(2, 1, 4096);
-  };
+  auto box = [&]() { return ints(2) && ints(2, 1, 4096); };
   // "fill C|none [border C]" to the end of the line.
   auto paint = [&]() -> std::string {
     if (i >= a.size() || a[i] != "fill") return "draw " + what + " wants fill";
@@ -234,23 +220,15 @@ std::string ParseDraw(const std::vector<std::string>& a, std::string_view line, 
     if (!box() || !ints(1, 6, 200)) return "draw text wants x y width height size";
     if (!ReadColour(a, i, op.fill)) return "bad colour";
     if (i == a.size()) return "draw text wants words";
-    std::string text;
-    const std::string_view rest = AfterWords(line, static_cast<int>(i));
-    for (std::size_t k = 0; k < rest.size(); ++k) {
-      if (rest[k] == '\\' && k + 1 < rest.size() && rest[k + 1] == 'n') {
-        text.push_back('\n');
-        ++k;
-      } else {
-        text.push_back(rest[k]);
-      }
-    }
+    const std::string text = LineBreaks(AfterWords(line, static_cast<int>(i)));
     return ToCp949(text, op.text) ? "" : "text has a character without a CP949 form";
   }
   op.kind = DrawOp::kFigure;
   op.figure = FindFigure(what);
   if (!op.figure) return "no shape or figure \"" + what + "\"";
   if (!box()) return "draw " + what + " wants x y width height";
-  return ParseFigureArgs(*op.figure, std::vector<std::string>(a.begin() + static_cast<std::ptrdiff_t>(i), a.end()), op.args);
+  const std::vector<std::string> params(a.begin() + static_cast<std::ptrdiff_t>(i), a.end());
+  return ParseFigureArgs(*op.figure, params, op.args);
 }
 
 // A box with corners rounded to radius r, as a polygon.
@@ -411,8 +389,8 @@ bool ParsePictureRecipes(std::string_view text, const std::string& sourceName, s
 bool RenderPicture(const PictureRecipe& r, std::vector<std::uint8_t>& rgb, std::string& error) {
   rgb.assign(static_cast<std::size_t>(r.width) * r.height * 3, 0);
   Canvas canvas(r.width, r.height, rgb);
-  for (int y = 0; y < r.height; ++y)
-    for (int x = 0; x < r.width; ++x) canvas.Put(x, y, r.background);
+  for (std::size_t i = 0; i < rgb.size(); i += 3)
+    rgb[i] = r.background.r, rgb[i + 1] = r.background.g, rgb[i + 2] = r.background.b;
 
   for (int i = 0; i < static_cast<int>(r.cells.size()); ++i) {
     const CellStyle& s = r.cells[static_cast<std::size_t>(i)];
@@ -446,7 +424,8 @@ bool RenderPicture(const PictureRecipe& r, std::vector<std::uint8_t>& rgb, std::
       }
     if (s.label.empty()) continue;
     if (!DrawText(canvas, x0, y0, x1, y1, s.label, s.font, s.fixedPitch, s.color, error)) {
-      error = r.where + ": " + (error == "does not fit" ? "label of cell " + std::to_string(i + 1) + " does not fit " + r.output : error);
+      if (error == "does not fit") error = "label of cell " + std::to_string(i + 1) + " does not fit " + r.output;
+      error = r.where + ": " + error;
       return false;
     }
   }
@@ -458,7 +437,9 @@ bool RenderPicture(const PictureRecipe& r, std::vector<std::uint8_t>& rgb, std::
     switch (op.kind) {
       case DrawOp::kRect: shape.Add(RoundedBox(v[0], v[1], v[2], v[3], 0)); break;
       case DrawOp::kRound: shape.Add(RoundedBox(v[0], v[1], v[2], v[3], v[4])); break;
-      case DrawOp::kEllipse: shape.Add(EllipsePoints(v[0] + v[2] / 2.0, v[1] + v[3] / 2.0, v[2] / 2.0, v[3] / 2.0)); break;
+      case DrawOp::kEllipse:
+        shape.Add(EllipsePoints(v[0] + v[2] / 2.0, v[1] + v[3] / 2.0, v[2] / 2.0, v[3] / 2.0));
+        break;
       case DrawOp::kPoly: {
         std::vector<Pt> pts;
         for (std::size_t k = 0; k + 1 < v.size(); k += 2) pts.push_back({double(v[k]), double(v[k + 1])});
@@ -476,7 +457,13 @@ bool RenderPicture(const PictureRecipe& r, std::vector<std::uint8_t>& rgb, std::
           return false;
         }
         continue;
-      case DrawOp::kFigure: op.figure->draw(canvas, v[0], v[1], v[2], v[3], op.args); continue;
+      case DrawOp::kFigure:
+        error = op.figure->draw(canvas, v[0], v[1], v[2], v[3], op.args);
+        if (!error.empty()) {
+          error = source + ":" + std::to_string(op.line) + ": " + op.figure->name + " " + error + " " + r.output;
+          return false;
+        }
+        continue;
     }
     if (op.hasFill) Fill(canvas, shape, op.fill);
     if (op.hasBorder) Fill(canvas, shape.Edge(true), op.border);

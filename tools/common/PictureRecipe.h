@@ -38,12 +38,13 @@
 //
 // Figures and their parameters (defaults first; sex 1 a man, 2 a woman):
 //
-//   face     sex=1|2 face=1|0-10 turn=front|... mood=neutral|...
+//   face     sex=1|2 face=1|0-10 turn=front|... mood=neutral|... strength=2|1-3
 //            A head with its hair, in a box of 100:110. Faces 1-10 of each sex come from one
 //            table (FaceFigure.cpp), so a face looks the same on every screen; 0 is a blank
 //            dummy. turn: front, left, right, up, down, leftup, rightup, leftdown, rightdown,
-//            back (where the face looks). mood: neutral, smile, laugh, sad, cry, angry,
-//            surprise, wink, shy, closed.
+//            back (where the face looks); strength: how far it turns, 1 a glance, 2 a plain
+//            turn, 3 far round. mood: neutral, smile, laugh, sad, cry, angry, surprise, wink,
+//            shy, closed.
 //   bust     as face, and clothes=none|#RRGGBB
 //            The head on a neck and shoulders (in the face's own clothes colour), box 140:190.
 //   facename sex face size=14|6-40 color=#FFFFFF|#RRGGBB
@@ -65,10 +66,30 @@
 //   stamp    kind=correct|wrong|foul|pass
 //            A judgement's stamp, box 100:100: a red O, a blue X, a tilted yellow card, a green
 //            arrow leaping over a bar.
-//   medal    place=1|1-4      A place's medal on its ribbon (gold, silver, bronze, blue), box 100:110.
+//   placemedal place=1|1-4   A place's medal on its ribbon (gold, silver, bronze, blue), box 100:110.
 //   hourglass                 An hourglass in its frame, the sand run mostly down, box 60:100.
 //   crown                     A crown with three points and jewels, box 100:60.
-//   heart    color=none|#RRGGBB   A heart (pink unless given), box 100:90.
+//   mc       pose=hang|wave|present mood=smile|... suit=none|#RRGGBB
+//            The show's MC in a tuxedo (or a suit of that colour), holding his microphone to
+//            his mouth, his free hand hanging, waving or presenting; box 100:220.
+//   heart    color=#E0406E line=none|#RRGGBB shine=1|0 piece=0|0-8
+//            A heart filling its box (stretched), with a shine on its left lobe; piece 1-8 draws
+//            only that piece of the stage barrier's heart (137:120; men's seats 1-4 on the left,
+//            women's 5-8 on the right) where it lies in the whole.
+//   sparkle  rays=4|4-8 color=#FFFADC
+//            Pointed rays round a bright core (with more than four, every other ray is short).
+//   noise    seed=0|0-9999 grain=2|1-8
+//            A television's snow over the whole box: grey grains of `grain` pixels.
+//   arrowhead angle=0|-180-180 color=#E6285A line=none|#RRGGBB
+//            An arrow's head in the middle of its box, pointing at the angle (degrees, 0 to
+//            the right, 90 down).
+//   clock    elapsed=0|0-100 ring=still|left|right|shakeleft|shakeright color=#DC3232
+//            The alarm clock: its hand at the part of the time passed (percent), the time left
+//            as a wedge from green to red; ringing, rocked left or right or shaking upright, its
+//            hammer at the left or the right bell.
+//   medal    rank=0|0-8 sex=1|2
+//            Nine ranks: bronze, silver and gold medals, cups and crowns (the last with a
+//            laurel); from rank 3 trimmed blue for a man, pink for a woman.
 //   octopus  frame=0|0-4 color=#DC4646|#RRGGBB
 //            The octopus game's octopus in its hole (box 160:184, stretched): frames 0-2 rising
 //            (the point 80,130 of the box is its head in all three), 3 hit, 4 gone with a splash.

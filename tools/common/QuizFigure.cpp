@@ -2,6 +2,8 @@
 // leaders' crown.
 #include <cmath>
 
+#include <string>
+
 #include "common/Figures.h"
 
 namespace tools {
@@ -20,7 +22,7 @@ Shape Ring(const Pen& pen, double u, double v, double r, double t) {
 }
 
 // The stamps of a judgement, in a box of 100 by 100.
-void DrawStampFigure(Canvas& canvas, double x, double y, double w, double h, const FigureArgs& a) {
+std::string DrawStampFigure(Canvas& canvas, double x, double y, double w, double h, const FigureArgs& a) {
   const Pen pen = Pen::Fit(canvas, x, y, w, h, 100, 100);
   switch (a["kind"]) {
     case 0: {  // a red O
@@ -55,10 +57,11 @@ void DrawStampFigure(Canvas& canvas, double x, double y, double w, double h, con
       break;
     }
   }
+  return "";
 }
 
 // A place's medal on its ribbon, in a box of 100 by 110: gold, silver, bronze, then plain blue.
-void DrawMedalFigure(Canvas& canvas, double x, double y, double w, double h, const FigureArgs& a) {
+std::string DrawMedalFigure(Canvas& canvas, double x, double y, double w, double h, const FigureArgs& a) {
   static constexpr Rgb kMetal[4] = {{240, 190, 40}, {200, 205, 215}, {205, 130, 70}, {110, 150, 220}};
   const Rgb metal = kMetal[a["place"] - 1];
   const Pen pen = Pen::Fit(canvas, x, y, w, h, 100, 110);
@@ -66,10 +69,11 @@ void DrawMedalFigure(Canvas& canvas, double x, double y, double w, double h, con
   pen.Paint(pen.NewShape().Add(pen.Poly({{78, 0}, {56, 0}, {40, 46}, {60, 50}})), {40, 80, 180}, kInk);
   pen.Paint(pen.NewShape().Add(pen.Ellipse(50, 72, 36, 36)), metal, Darker(metal, 0.5));
   pen.Paint(Ring(pen, 50, 72, 28, 4), Lighter(metal), Lighter(metal));
+  return "";
 }
 
 // An hourglass in its frame, the sand run mostly down, in a box of 60 by 100.
-void DrawHourglassFigure(Canvas& canvas, double x, double y, double w, double h, const FigureArgs&) {
+std::string DrawHourglassFigure(Canvas& canvas, double x, double y, double w, double h, const FigureArgs&) {
   const Pen pen = Pen::Fit(canvas, x, y, w, h, 60, 100);
   const Rgb wood{150, 95, 50}, glass{215, 235, 245}, sand{235, 195, 110};
   pen.Paint(pen.NewShape().Add(pen.Poly({{10, 8}, {50, 8}, {32, 50}, {50, 92}, {10, 92}, {28, 50}})), glass, kInk);
@@ -78,10 +82,11 @@ void DrawHourglassFigure(Canvas& canvas, double x, double y, double w, double h,
   pen.Stroke({{30, 46}, {30, 88}}, 1.5, sand);
   pen.Paint(pen.NewShape().Add(pen.Rect(2, 0, 56, 9)), wood, kInk);
   pen.Paint(pen.NewShape().Add(pen.Rect(2, 91, 56, 9)), wood, kInk);
+  return "";
 }
 
 // The leaders' crown with three points and its jewels, in a box of 100 by 60.
-void DrawCrownFigure(Canvas& canvas, double x, double y, double w, double h, const FigureArgs&) {
+std::string DrawCrownFigure(Canvas& canvas, double x, double y, double w, double h, const FigureArgs&) {
   const Pen pen = Pen::Fit(canvas, x, y, w, h, 100, 60);
   pen.Paint(pen.NewShape().Add(pen.Poly({{4, 14}, {28, 34}, {50, 4}, {72, 34}, {96, 14}, {88, 58}, {12, 58}})), kGold,
             Darker(kGold, 0.5));
@@ -89,12 +94,13 @@ void DrawCrownFigure(Canvas& canvas, double x, double y, double w, double h, con
   pen.Ellipse(30, 48, 5, 5, {220, 40, 60});
   pen.Ellipse(50, 48, 5, 5, {40, 140, 220});
   pen.Ellipse(70, 48, 5, 5, {220, 40, 60});
+  return "";
 }
 
 }  // namespace
 
 Figure StampFigure() { return {"stamp", {{"kind", kStampWords, 0, 0, 0}}, DrawStampFigure}; }
-Figure MedalFigure() { return {"medal", {{"place", {}, 1, 4, 1}}, DrawMedalFigure}; }
+Figure PlaceMedalFigure() { return {"placemedal", {{"place", {}, 1, 4, 1}}, DrawMedalFigure}; }
 Figure HourglassFigure() { return {"hourglass", {}, DrawHourglassFigure}; }
 Figure CrownFigure() { return {"crown", {}, DrawCrownFigure}; }
 
