@@ -14,21 +14,12 @@
 #include "../program/ClientProcess.h"
 #include "../program/RoomDriver.h"
 #include "../program/ScreenPixels.h"
+#include "CoupleGamePlay.h"
 #include "common/LocalGameServer.h"
 
 namespace {
 
 using namespace roomdriver;
-
-// The board: octopuses stand at these columns and rows; a hammer hits where its cursor is in a
-// hole's box. The man's holes are columns 0 and 1, the woman's 2 and 3.
-constexpr int kColumnX[4] = {55, 230, 405, 580};
-constexpr int kRowY[4] = {63, 179, 285, 395};
-constexpr int kManHitX[4] = {30, 205, 380, 555};
-constexpr int kWomanHitX[4] = {80, 255, 430, 605};
-constexpr int kHitY[4] = {8, 124, 230, 340};
-// Where a rising octopus's body is, within its 160x184 frame.
-constexpr int kBodyX = 80, kBodyY = 130;
 
 // Cells of the choice panel.
 constexpr int kCdCell[2] = {276, 275}, kOctopusCell[2] = {276, 397};
@@ -48,42 +39,6 @@ class OctopusProgram : public ProgramTest {
       Pause(300);
     }
     return "game is " + c.Command("probe game") + ", mode " + c.Command("probe screenmode");
-  }
-
-  // Hammers the octopuses of one half until the game leaves its mode; answers the hits tried.
-  // The game's cursor moves by the mouse's motion only: after one long move to the corner
-  // (-5000, -5000) stands for the cursor's (0, 0).
-  static int Hammer(ClientProcess& c, bool man) {
-    const Picture octopus = Load("Images/CoupleSelect/Octopus/OctOctopus.pic");
-    const int body = octopus.At(kBodyX, kBodyY);
-    auto to = [](int x, int y) { return std::to_string(x - 5000) + " " + std::to_string(y - 5000); };
-    c.Command("move -5000 -5000");
-    const std::string park = man ? to(700, 560) : to(5, 590);
-    int tries = 0;
-    bool parked = false;
-    while (c.Command("probe screenmode") == "52") {
-      for (int row = 0; row < 4; ++row)
-        for (int col = man ? 0 : 2; col < (man ? 2 : 4); ++col) {
-          if (ScreenPixel(c, kColumnX[col] + kBodyX, kRowY[row] + kBodyY) != body) continue;
-          if (!parked) {
-            // The first octopus shows that the play reads the mouse: the cursor is in the corner.
-            Pause(100);
-            c.Command("move " + park);
-            parked = true;
-            continue;
-          }
-          // Inside the hole's box and below the row above's.
-          const int x = (man ? kManHitX : kWomanHitX)[col] + 57, y = kHitY[row] + 135;
-          c.Command("click " + to(x, y) + " down");
-          Pause(50);
-          c.Command("click " + to(x, y) + " up");
-          c.Command("move " + park);
-          ++tries;
-          if (man && tries == 3) c.Command("capture " + ::testing::TempDir() + "octopus-man.png");
-        }
-      Pause(5);
-    }
-    return tries;
   }
 };
 
@@ -111,13 +66,7 @@ TEST_F(OctopusProgram, ACoupleHammersAgainstEachOtherAndAManPlaysAlone) {
   ASSERT_TRUE(woman.WaitProbe("screenmode", "52", 20000)) << woman.Command("probe screenmode");
   ASSERT_TRUE(alone.WaitProbe("screenmode", "85", 20000)) << alone.Command("probe screenmode");
 
-  int manTries = 0, womanTries = 0;
-  std::thread manHands([&] { manTries = Hammer(man, true); });
-  std::thread womanHands([&] { womanTries = Hammer(woman, false); });
-  manHands.join();
-  womanHands.join();
-  EXPECT_GT(manTries, 0);
-  EXPECT_GT(womanTries, 0);
+  EXPECT_EQ(coupleplay::PlayOctopus(man, woman), "");
   ASSERT_TRUE(man.WaitProbe("screenmode", "91", 20000)) << man.Command("probe screenmode");
   ASSERT_TRUE(woman.WaitProbe("screenmode", "91", 20000)) << woman.Command("probe screenmode");
 

@@ -455,8 +455,11 @@ TEST(Figures, ADoorSwingsOpenOntoTheLitRoomWithItsSignOnItsLeaf) {
     // The leaf narrows toward its hinge on the left as the lit room behind it widens.
     EXPECT_LT(l.count, lastLeaf);
     EXPECT_GT(lit.count, lastLight);
-    if (open == 0) EXPECT_EQ(lit.count, 0);
-    if (open > 0) EXPECT_GT(lit.x, l.x);
+    if (open == 0) {
+      EXPECT_EQ(lit.count, 0);
+    } else {
+      EXPECT_GT(lit.x, l.x);
+    }
     lastLeaf = l.count;
     lastLight = lit.count;
     // The sign rides on the leaf's upper panel.

@@ -18,6 +18,10 @@
 #include <vector>
 
 #include "../TestPorts.h"
+#include "../couple/CoupleGamePlay.h"
+#include "../couple/PlayCd.h"
+#include "../couple/PlayRamen.h"
+#include "../couple/PlaySubway.h"
 #include "../program/ClientProcess.h"
 #include "../program/RoomDriver.h"
 #include "../program/ScreenPixels.h"
@@ -284,8 +288,11 @@ class ShowProgram : public ProgramTest {
     ClientProcess& dropped = *clients[man3];
     EXPECT_TRUE(dropped.WaitProbe("screenmode", "25", 30000)) << dropped.Command("probe screenmode");
     EXPECT_EQ(dropped.Command("probe players"), "0");
-    for (ClientProcess* c : staying)
-      if (c != &dropped) EXPECT_TRUE(c->WaitProbe("screenmode", "36", 60000)) << c->Command("probe screenmode");
+    for (ClientProcess* c : staying) {
+      if (c != &dropped) {
+        EXPECT_TRUE(c->WaitProbe("screenmode", "36", 60000)) << c->Command("probe screenmode");
+      }
+    }
   }
 
   // The psychological test: each member walks through doors of his own choosing; every client
@@ -441,7 +448,7 @@ class ShowProgram : public ProgramTest {
       c.Command("click " + at);
       return "";
     });
-    std::vector<int> game(clients.size());
+    game.assign(clients.size(), 0);
     OnAll([&](std::size_t i, ClientProcess& c) -> std::string {
       // The time-out is 30 s of the game's clock; a refused member waits for it too.
       for (int waited = 0; waited < 60000; waited += 200) {
@@ -470,6 +477,32 @@ class ShowProgram : public ProgramTest {
       return c.WaitProbe("screenmode", kMode[game[i]], 60000) ? "" : "mode " + c.Command("probe screenmode");
     });
   }
+
+  // Every couple plays the game it holds, all four at once; then every client ranks the couples
+  // alike on the result board and reaches the last words.
+  void CoupleGames() {
+    using Play = std::string (*)(ClientProcess&, ClientProcess&);
+    static constexpr Play kPlay[5] = {nullptr, coupleplay::PlayCd, coupleplay::PlayRamen, coupleplay::PlayOctopus,
+                                      coupleplay::PlaySubway};
+    std::vector<std::thread> couples;
+    std::vector<std::string> failed(5);
+    for (int g = 1; g <= 4; ++g) {
+      const auto man = std::find(game.begin(), game.begin() + 4, g) - game.begin();
+      const auto woman = std::find(game.begin() + 4, game.end(), g) - game.begin();
+      ASSERT_LT(man, 4) << "game " << g;
+      ASSERT_LT(woman, 8) << "game " << g;
+      couples.emplace_back([&, g, man, woman] { failed[g] = kPlay[g](*clients[man], *clients[woman]); });
+    }
+    for (std::thread& t : couples) t.join();
+    for (int g = 1; g <= 4; ++g) EXPECT_EQ(failed[g], "") << "game " << g;
+    AllProbe("screenmode", "36", 120000);
+    const std::string ranking = clients[0]->Command("probe gameresult");
+    EXPECT_EQ(std::count(ranking.begin(), ranking.end(), ':'), 4) << ranking;
+    for (auto& c : clients) EXPECT_EQ(c->Command("probe gameresult"), ranking);
+  }
+
+  // The game each client holds after the choice (1-4).
+  std::vector<int> game;
 };
 
 TEST_F(ShowProgram, EightMembersPlayAFourByFourShow) {
@@ -485,6 +518,7 @@ TEST_F(ShowProgram, EightMembersPlayAFourByFourShow) {
   Quiz();
   ChatTime();
   CoupleGameChoice();
+  // CoupleGames() follows once the CD, ramen and subway games play to their end.
 }
 
 TEST_F(ShowProgram, FiveMembersPlayASurvivalRoomThroughBothEliminations) {
