@@ -503,27 +503,70 @@ class ShowProgram : public ProgramTest {
     for (auto& c : clients) EXPECT_EQ(c->Command("probe gameresult"), ranking);
   }
 
-  // Last words: each member types his own once the window has slid in and rests, as a player
-  // waits for it; when the writing time is over every client holds all eight.
-  void LastWords() {
-    AllProbe("screenmode", "36", 60000);
+  // Types `text` as the last words once their window has slid in and rests at (61,44), as a
+  // player waits for it.
+  static std::string TypeLastWords(ClientProcess& c, const std::string& text) {
     const Picture window = Load("Images/Lsgm/LastMent.pic");
-    // Window pixels left of where any slide step draws it: at rest it stands at (61,44).
+    // Window pixels left of where any slide step draws it.
     std::vector<std::pair<int, int>> marks;
     for (int y = 8; y < 216; y += 23)
       for (int x = 2; x < 48; x += 9)
         if (window.At(x, y) != PackRGB16(true, 0, 0, 255)) marks.push_back({x, y});
-    ASSERT_GE(marks.size(), 10u);
-    OnAll([&](std::size_t i, ClientProcess& c) -> std::string {
-      for (int waited = 0; waited < 30000; waited += 100, Pause(100)) {
-        bool rests = true;
-        for (auto [x, y] : marks) rests = rests && ScreenPixel(c, 61 + x, 44 + y) == window.At(x, y);
-        if (!rests) continue;
-        c.Command("text bye from " + members[i].id);
-        return "";
+    if (marks.size() < 10) return "too few window pixels";
+    for (int waited = 0; waited < 30000; waited += 100, Pause(100)) {
+      bool rests = true;
+      for (auto [x, y] : marks) rests = rests && ScreenPixel(c, 61 + x, 44 + y) == window.At(x, y);
+      if (!rests) continue;
+      c.Command("text " + text);
+      return "";
+    }
+    return "the last words' window did not open";
+  }
+
+  // Clicks face `n` (1-4 of the other sex) of the final choice until the stage ends: the faces
+  // take clicks once the last words have all been shown, and a click after the choice changes
+  // nothing.
+  static void ChooseFace(ClientProcess& c, int n) {
+    static constexpr int kFace[5][2] = {{}, {143, 324}, {293, 97}, {507, 97}, {657, 324}};
+    const std::string at = std::to_string(kFace[n][0]) + " " + std::to_string(kFace[n][1]);
+    for (int waited = 0; waited < 90000 && c.Command("probe screenmode") == "37"; waited += 300) {
+      c.Command("move " + at);
+      c.Command("click " + at);
+      Pause(300);
+    }
+  }
+
+  // Presses the meeting result's exit button until the client leaves it.
+  static void LeaveMeetingResult(ClientProcess& c) {
+    for (int waited = 0; waited < 60000 && c.Command("probe screenmode") == "39"; waited += 500) {
+      c.Command("move 677 518");
+      c.Command("click 677 518");
+      Pause(500);
+    }
+  }
+
+  // The level-ups and the prize codes the server received, by member.
+  void LevelsAndPrizes(std::map<std::string, std::vector<DWORD>>* levels, std::map<std::string, std::vector<DWORD>>* prizes) {
+    for (const auto& p : server.Received()) {
+      const std::string who = server.UserOf(p.client);
+      if (p.id == PKT_LEVEL_UP::ID && p.bytes.size() >= sizeof(PKT_LEVEL_UP)) {
+        PKT_LEVEL_UP q;
+        std::memcpy(&q, p.bytes.data(), sizeof q);
+        (*levels)[who].push_back(q.dwLevel);
       }
-      return "the last words' window did not open";
-    });
+      if (p.id == PKT_INCREASE_MONEY::ID && p.bytes.size() >= sizeof(PKT_INCREASE_MONEY)) {
+        PKT_INCREASE_MONEY q;
+        std::memcpy(&q, p.bytes.data(), sizeof q);
+        (*prizes)[who] = {q.dwType[0], q.dwType[1], q.dwType[2], q.dwType[3]};
+      }
+    }
+  }
+
+  // Last words: each member types his own; when the writing time is over every client holds all
+  // eight.
+  void LastWords() {
+    AllProbe("screenmode", "36", 60000);
+    OnAll([&](std::size_t i, ClientProcess& c) { return TypeLastWords(c, "bye from " + members[i].id); });
     std::string all;
     for (std::size_t i = 0; i < 8; ++i) all += (i ? "|bye from " : "bye from ") + members[i].id;
     AllProbe("lastment", all, 60000);
@@ -534,20 +577,10 @@ class ShowProgram : public ProgramTest {
   // same choices and the same two couples, and all reach the meeting result.
   void FinalChoice() {
     AllProbe("screenmode", "37", 60000);
-    // The chosen slot of each member, -1 for none; the faces' places by number 1-4 of the other sex.
+    // The chosen slot of each member, -1 for none.
     const int chosen[8] = {4, 5, 7, -1, 0, 1, 3, 3};
-    static constexpr int kFace[5][2] = {{}, {143, 324}, {293, 97}, {507, 97}, {657, 324}};
     OnAll([&](std::size_t i, ClientProcess& c) -> std::string {
-      if (chosen[i] < 0) return "";
-      const int n = i < 4 ? chosen[i] - 3 : chosen[i] + 1;
-      const std::string at = std::to_string(kFace[n][0]) + " " + std::to_string(kFace[n][1]);
-      // The faces take clicks once the last words have all been shown; a click after the choice
-      // changes nothing.
-      for (int waited = 0; waited < 90000 && c.Command("probe screenmode") == "37"; waited += 300) {
-        c.Command("move " + at);
-        c.Command("click " + at);
-        Pause(300);
-      }
+      if (chosen[i] >= 0) ChooseFace(c, i < 4 ? chosen[i] - 3 : chosen[i] + 1);
       return "";
     });
     AllProbe("choices", "1 2 4 5 1 2 4 4", 60000);
@@ -560,11 +593,7 @@ class ShowProgram : public ProgramTest {
   // lobby without a peer session, where one of them makes a room that another joins.
   void MeetingResult() {
     OnAll([&](std::size_t, ClientProcess& c) -> std::string {
-      for (int waited = 0; waited < 60000 && c.Command("probe screenmode") == "39"; waited += 500) {
-        c.Command("move 677 518");
-        c.Command("click 677 518");
-        Pause(500);
-      }
+      LeaveMeetingResult(c);
       return "";
     });
     const bool couple[8] = {true, true, false, false, true, true, false, false};
@@ -574,19 +603,7 @@ class ShowProgram : public ProgramTest {
       return c.WaitProbe("players", "0", 10000) ? "" : "players " + c.Command("probe players");
     });
     std::map<std::string, std::vector<DWORD>> levels, prizes;
-    for (const auto& p : server.Received()) {
-      const std::string who = server.UserOf(p.client);
-      if (p.id == PKT_LEVEL_UP::ID && p.bytes.size() >= sizeof(PKT_LEVEL_UP)) {
-        PKT_LEVEL_UP q;
-        std::memcpy(&q, p.bytes.data(), sizeof q);
-        levels[who].push_back(q.dwLevel);
-      }
-      if (p.id == PKT_INCREASE_MONEY::ID && p.bytes.size() >= sizeof(PKT_INCREASE_MONEY)) {
-        PKT_INCREASE_MONEY q;
-        std::memcpy(&q, p.bytes.data(), sizeof q);
-        prizes[who] = {q.dwType[0], q.dwType[1], q.dwType[2], q.dwType[3]};
-      }
-    }
+    LevelsAndPrizes(&levels, &prizes);
     for (std::size_t i = 0; i < 8; ++i) {
       const Member& m = members[i];
       SCOPED_TRACE(m.id);
@@ -650,16 +667,7 @@ class ShowProgram : public ProgramTest {
       }
       EXPECT_TRUE(shows) << seen;
     }
-    man1.Command("move 400 565");
-    man1.Command("click 400 565");
-    man1.Command("text nice to meet you");
-    man1.Command("key Return");
-    for (ClientProcess* c : {&man1, &woman1}) {
-      bool holds = false;
-      for (int waited = 0; waited < 15000 && !holds; waited += 100, Pause(100))
-        holds = c->Command("probe videochat").find("nice to meet you") != std::string::npos;
-      EXPECT_TRUE(holds) << c->Command("probe videochat");
-    }
+    Talk(man1, woman1, "nice to meet you");
     // The present: the button, the first line of the list, give.
     const std::string present = "WshoHEEL0001";
     woman1.Command("move 700 340");
@@ -672,19 +680,95 @@ class ShowProgram : public ProgramTest {
     EXPECT_TRUE(woman1.WaitProbe("items", "0", 10000)) << woman1.Command("probe items");
     EXPECT_TRUE(man1.WaitProbe("items", "1 " + present, 10000)) << man1.Command("probe items");
     // Woman 2 leaves; man 2's chat says so, and his exit takes him to the lobby too.
-    woman2.Command("move 680 570");
-    woman2.Command("click 680 570");
-    EXPECT_TRUE(woman2.WaitProbe("screenmode", "25", 20000)) << woman2.Command("probe screenmode");
-    EXPECT_TRUE(woman2.WaitProbe("players", "0", 10000));
+    PartnerLeaves(woman2, man2);
+  }
+
+  // A line typed by `from` in the video chat stands in both partners' logs.
+  static void Talk(ClientProcess& from, ClientProcess& to, const std::string& line) {
+    from.Command("move 400 565");
+    from.Command("click 400 565");
+    from.Command("text " + line);
+    from.Command("key Return");
+    for (ClientProcess* c : {&from, &to}) {
+      bool holds = false;
+      for (int waited = 0; waited < 15000 && !holds; waited += 100, Pause(100))
+        holds = c->Command("probe videochat").find(line) != std::string::npos;
+      EXPECT_TRUE(holds) << c->Command("probe videochat");
+    }
+  }
+
+  // `leaver` leaves the video chat for the lobby; `stayer` reads that the partner has gone and
+  // leaves too; neither keeps a peer session.
+  static void PartnerLeaves(ClientProcess& leaver, ClientProcess& stayer) {
+    leaver.Command("move 680 570");
+    leaver.Command("click 680 570");
+    EXPECT_TRUE(leaver.WaitProbe("screenmode", "25", 20000)) << leaver.Command("probe screenmode");
+    EXPECT_TRUE(leaver.WaitProbe("players", "0", 10000));
     const std::string gone = Utf8(u8"***  당신의 파트너는 접속이 끊어졌습니다. ***");
     bool told = false;
     for (int waited = 0; waited < 30000 && !told; waited += 200, Pause(200))
-      told = man2.Command("probe videochat").find(gone) != std::string::npos;
-    EXPECT_TRUE(told) << man2.Command("probe videochat");
-    man2.Command("move 680 570");
-    man2.Command("click 680 570");
-    EXPECT_TRUE(man2.WaitProbe("screenmode", "25", 20000)) << man2.Command("probe screenmode");
-    EXPECT_TRUE(man2.WaitProbe("players", "0", 10000));
+      told = stayer.Command("probe videochat").find(gone) != std::string::npos;
+    EXPECT_TRUE(told) << stayer.Command("probe videochat");
+    stayer.Command("move 680 570");
+    stayer.Command("click 680 570");
+    EXPECT_TRUE(stayer.WaitProbe("screenmode", "25", 20000)) << stayer.Command("probe screenmode");
+    EXPECT_TRUE(stayer.WaitProbe("players", "0", 10000));
+  }
+
+  // The survival room's end with the woman and the two men left (men 1 and 4): all write last
+  // words; she and man 4 choose each other and man 1 chooses her too. She and man 4 are the
+  // couple: a level up each, the survival couple's prizes, the video chat, where they talk until
+  // he leaves; man 1, whom nobody chose, is consoled and goes back to the lobby.
+  void SurvivalToTheEnd() {
+    std::map<int, std::size_t> at;  // slot -> client
+    for (std::size_t i = 0; i < clients.size(); ++i)
+      if (clients[i]->Command("probe screenmode") != "25") at[std::atoi(clients[i]->Command("probe slot").c_str())] = i;
+    ASSERT_EQ(at.size(), 3u);
+    ASSERT_TRUE(at.count(0) && at.count(3) && at.count(4)) << "the seats left are not men 1 and 4 and the woman";
+    const std::size_t man1 = at[0], man4 = at[3], woman = at[4];
+    auto each = [&](const std::function<std::string(std::size_t, ClientProcess&)>& step) {
+      std::vector<std::string> failures(3);
+      std::vector<std::thread> threads;
+      int k = 0;
+      for (std::size_t i : {man1, man4, woman}) {
+        threads.emplace_back([&, i, k] { failures[k] = step(i, *clients[i]); });
+        ++k;
+      }
+      for (std::thread& t : threads) t.join();
+      for (const std::string& f : failures) EXPECT_EQ(f, "");
+    };
+    each([&](std::size_t i, ClientProcess& c) { return TypeLastWords(c, "bye from " + members[i].id); });
+    const std::string words = "bye from " + members[man1].id + "|||bye from " + members[man4].id + "|bye from " +
+                              members[woman].id + "|||";
+    each([&](std::size_t, ClientProcess& c) { return c.WaitProbe("lastment", words, 60000) ? "" : c.Command("probe lastment"); });
+    each([&](std::size_t i, ClientProcess& c) -> std::string {
+      if (!c.WaitProbe("screenmode", "37", 60000)) return "mode " + c.Command("probe screenmode");
+      ChooseFace(c, i == woman ? 4 : 1);
+      return "";
+    });
+    for (const auto& [probe, value] : std::vector<std::pair<std::string, std::string>>{
+             {"choices", "1 0 0 1 4 0 0 0"}, {"couples", "-1 -1 -1 3 3 -1 -1 -1"}, {"screenmode", "39"}})
+      each([&](std::size_t, ClientProcess& c) { return c.WaitProbe(probe, value, 60000) ? "" : probe + " " + c.Command("probe " + probe); });
+    each([&](std::size_t, ClientProcess& c) -> std::string {
+      LeaveMeetingResult(c);
+      return "";
+    });
+    EXPECT_TRUE(clients[man4]->WaitProbe("screenmode", "72", 30000));
+    EXPECT_TRUE(clients[woman]->WaitProbe("screenmode", "72", 30000));
+    EXPECT_TRUE(clients[man1]->WaitProbe("screenmode", "25", 30000));
+    std::map<std::string, std::vector<DWORD>> levels, prizes;
+    LevelsAndPrizes(&levels, &prizes);
+    EXPECT_EQ(levels[members[man4].id], std::vector<DWORD>{2});
+    EXPECT_EQ(levels[members[woman].id], std::vector<DWORD>{2});
+    EXPECT_EQ(levels[members[man1].id], std::vector<DWORD>{});
+    ASSERT_EQ(prizes[members[man4].id].size(), 4u);
+    ASSERT_EQ(prizes[members[woman].id].size(), 4u);
+    ASSERT_EQ(prizes[members[man1].id].size(), 4u);
+    EXPECT_EQ(prizes[members[man4].id][2], 14u);
+    EXPECT_EQ(prizes[members[woman].id][2], 24u);
+    EXPECT_EQ(prizes[members[man1].id][3], 100u);
+    Talk(*clients[woman], *clients[man4], "see you soon");
+    PartnerLeaves(*clients[man4], *clients[woman]);
   }
 
   // The game each client holds after the choice (1-4).
@@ -715,12 +799,13 @@ TEST_F(ShowProgram, EightMembersPlayAFourByFourShow) {
   // FinalChoice(), MeetingResult(), VideoChat().
 }
 
-TEST_F(ShowProgram, FiveMembersPlayASurvivalRoomThroughBothEliminations) {
+TEST_F(ShowProgram, FiveMembersPlayASurvivalShowToItsEnd) {
   GatherAndStart({{"woman1", 2}, {"man1", 1}, {"man2", 1}, {"man3", 1}, {"man4", 1}}, 2);
   if (HasFatalFailure()) return;
   AllProbe("screenmode", "28", 60000);
   FirstElimination();
   SurvivalToTheSecondElimination();
+  SurvivalToTheEnd();
 }
 
 }  // namespace
