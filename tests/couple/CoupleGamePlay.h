@@ -17,6 +17,24 @@ using roomdriver::Pause;
 using roomdriver::Picture;
 using roomdriver::ScreenPixel;
 
+// Cells of the couple-game choice panel, by game (1 CD, 2 ramen, 3 octopus, 4 subway).
+inline constexpr int kChoiceCell[5][2] = {{}, {276, 275}, {407, 275}, {276, 397}, {407, 397}};
+
+// Clicks the game's cell once the choice panel shows, until the client holds the game.
+inline std::string ChooseGame(ClientProcess& c, int game) {
+  const Picture panel = Load("Images/CoupleSelect/SelPanel.pic");
+  const std::string at = std::to_string(kChoiceCell[game][0]) + " " + std::to_string(kChoiceCell[game][1]);
+  for (int waited = 0; waited < 90000; waited += 300) {
+    if (c.Command("probe game") == std::to_string(game)) return "";
+    if (ScreenPixel(c, 170 + 30, 60 + 50) == panel.At(30, 50)) {
+      c.Command("move " + at);
+      c.Command("click " + at);
+    }
+    Pause(300);
+  }
+  return "game is " + c.Command("probe game") + ", mode " + c.Command("probe screenmode");
+}
+
 // The octopus board: octopuses stand at these columns and rows; a hammer hits where its cursor
 // is in a hole's box. The man's holes are columns 0 and 1, the woman's 2 and 3.
 inline constexpr int kOctopusColumnX[4] = {55, 230, 405, 580};

@@ -21,26 +21,7 @@ namespace {
 
 using namespace roomdriver;
 
-// Cells of the choice panel.
-constexpr int kCdCell[2] = {276, 275}, kOctopusCell[2] = {276, 397};
-
-class OctopusProgram : public ProgramTest {
- protected:
-  // Clicks the cell once the panel shows, until the client holds `game`.
-  static std::string Choose(ClientProcess& c, const int cell[2], const std::string& game) {
-    const Picture panel = Load("Images/CoupleSelect/SelPanel.pic");
-    const std::string at = std::to_string(cell[0]) + " " + std::to_string(cell[1]);
-    for (int waited = 0; waited < 90000; waited += 300) {
-      if (c.Command("probe game") == game) return "";
-      if (ScreenPixel(c, 170 + 30, 60 + 50) == panel.At(30, 50)) {
-        c.Command("move " + at);
-        c.Command("click " + at);
-      }
-      Pause(300);
-    }
-    return "game is " + c.Command("probe game") + ", mode " + c.Command("probe screenmode");
-  }
-};
+using OctopusProgram = ProgramTest;
 
 TEST_F(OctopusProgram, ACoupleHammersAgainstEachOtherAndAManPlaysAlone) {
   members = {{"man1", 1, "127.0.0.2"}, {"woman1", 2, "127.0.0.3"}, {"man2", 1, "127.0.0.4"}};
@@ -59,7 +40,7 @@ TEST_F(OctopusProgram, ACoupleHammersAgainstEachOtherAndAManPlaysAlone) {
 
   // The couple holds the octopus game; the other man the CD game, which no woman holds.
   OnAll([](std::size_t i, ClientProcess& c) {
-    return i == 2 ? Choose(c, kCdCell, "1") : Choose(c, kOctopusCell, "3");
+    return coupleplay::ChooseGame(c, i == 2 ? 1 : 3);
   });
   if (HasFailure()) return;
   ASSERT_TRUE(man.WaitProbe("screenmode", "52", 120000)) << man.Command("probe screenmode");

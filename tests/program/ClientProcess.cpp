@@ -198,6 +198,15 @@ int ClientProcess::Wait(int timeoutMs) {
   return -1;
 }
 
+void ClientProcess::Kill() {
+  if (fd_ >= 0) close(fd_);
+  fd_ = -1;
+  if (pid_ <= 0) return;
+  kill(-pid_, SIGKILL);
+  waitpid(pid_, nullptr, 0);
+  pid_ = -1;
+}
+
 namespace {
 std::string FileText(const std::string& path) {
   std::ifstream in(path, std::ios::binary);

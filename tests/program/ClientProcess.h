@@ -26,6 +26,9 @@ class ClientProcess {
   bool AcceptTerms(int timeoutMs);
   // Waits for the process to end; returns its exit code, or -1 on a time-out or a signal.
   int Wait(int timeoutMs);
+  // Ends the process (its whole group) at once with SIGKILL, as a crash or a pulled plug would:
+  // it says goodbye to nobody.
+  void Kill();
 
   const std::string& Home() const { return home_; }
   // The log in the client's state folder.

@@ -29,10 +29,12 @@
 #include "common/LocalGameServer.h"
 #include "engine/LoadPIC.h"
 #include "net/ServerPackets.h"
+#include "ShowDriver.h"
 
 namespace {
 
 using namespace roomdriver;
+using namespace showdriver;
 
 // The game clock runs this many times faster than the wall clock.
 constexpr int kTimeScale = 5;
@@ -436,7 +438,6 @@ class ShowProgram : public ProgramTest {
   void CoupleGameChoice() {
     AllProbe("screenmode", "31", 120000);
     const Picture panel = Load("Images/CoupleSelect/SelPanel.pic");
-    static constexpr int kCell[5][2] = {{}, {276, 275}, {407, 275}, {276, 397}, {407, 397}};
     const int clicked[8] = {1, 1, 3, 0, 2, 3, 2, 0};
     OnAll([&](std::size_t i, ClientProcess& c) -> std::string {
       if (clicked[i] == 0) return "";
@@ -445,7 +446,7 @@ class ShowProgram : public ProgramTest {
         if (waited > 60000) return "no panel";
         Pause(100);
       }
-      const std::string at = std::to_string(kCell[clicked[i]][0]) + " " + std::to_string(kCell[clicked[i]][1]);
+      const std::string at = std::to_string(coupleplay::kChoiceCell[clicked[i]][0]) + " " + std::to_string(coupleplay::kChoiceCell[clicked[i]][1]);
       c.Command("move " + at);
       c.Command("click " + at);
       return "";
@@ -503,65 +504,6 @@ class ShowProgram : public ProgramTest {
     for (auto& c : clients) EXPECT_EQ(c->Command("probe gameresult"), ranking);
   }
 
-  // Types `text` as the last words once their window has slid in and rests at (61,44), as a
-  // player waits for it.
-  static std::string TypeLastWords(ClientProcess& c, const std::string& text) {
-    const Picture window = Load("Images/Lsgm/LastMent.pic");
-    // Window pixels left of where any slide step draws it.
-    std::vector<std::pair<int, int>> marks;
-    for (int y = 8; y < 216; y += 23)
-      for (int x = 2; x < 48; x += 9)
-        if (window.At(x, y) != PackRGB16(true, 0, 0, 255)) marks.push_back({x, y});
-    if (marks.size() < 10) return "too few window pixels";
-    for (int waited = 0; waited < 30000; waited += 100, Pause(100)) {
-      bool rests = true;
-      for (auto [x, y] : marks) rests = rests && ScreenPixel(c, 61 + x, 44 + y) == window.At(x, y);
-      if (!rests) continue;
-      c.Command("text " + text);
-      return "";
-    }
-    return "the last words' window did not open";
-  }
-
-  // Clicks face `n` (1-4 of the other sex) of the final choice until the stage ends: the faces
-  // take clicks once the last words have all been shown, and a click after the choice changes
-  // nothing.
-  static void ChooseFace(ClientProcess& c, int n) {
-    static constexpr int kFace[5][2] = {{}, {143, 324}, {293, 97}, {507, 97}, {657, 324}};
-    const std::string at = std::to_string(kFace[n][0]) + " " + std::to_string(kFace[n][1]);
-    for (int waited = 0; waited < 90000 && c.Command("probe screenmode") == "37"; waited += 300) {
-      c.Command("move " + at);
-      c.Command("click " + at);
-      Pause(300);
-    }
-  }
-
-  // Presses the meeting result's exit button until the client leaves it.
-  static void LeaveMeetingResult(ClientProcess& c) {
-    for (int waited = 0; waited < 60000 && c.Command("probe screenmode") == "39"; waited += 500) {
-      c.Command("move 677 518");
-      c.Command("click 677 518");
-      Pause(500);
-    }
-  }
-
-  // The level-ups and the prize codes the server received, by member.
-  void LevelsAndPrizes(std::map<std::string, std::vector<DWORD>>* levels, std::map<std::string, std::vector<DWORD>>* prizes) {
-    for (const auto& p : server.Received()) {
-      const std::string who = server.UserOf(p.client);
-      if (p.id == PKT_LEVEL_UP::ID && p.bytes.size() >= sizeof(PKT_LEVEL_UP)) {
-        PKT_LEVEL_UP q;
-        std::memcpy(&q, p.bytes.data(), sizeof q);
-        (*levels)[who].push_back(q.dwLevel);
-      }
-      if (p.id == PKT_INCREASE_MONEY::ID && p.bytes.size() >= sizeof(PKT_INCREASE_MONEY)) {
-        PKT_INCREASE_MONEY q;
-        std::memcpy(&q, p.bytes.data(), sizeof q);
-        (*prizes)[who] = {q.dwType[0], q.dwType[1], q.dwType[2], q.dwType[3]};
-      }
-    }
-  }
-
   // Last words: each member types his own; when the writing time is over every client holds all
   // eight.
   void LastWords() {
@@ -603,7 +545,7 @@ class ShowProgram : public ProgramTest {
       return c.WaitProbe("players", "0", 10000) ? "" : "players " + c.Command("probe players");
     });
     std::map<std::string, std::vector<DWORD>> levels, prizes;
-    LevelsAndPrizes(&levels, &prizes);
+    LevelsAndPrizes(server, &levels, &prizes);
     for (std::size_t i = 0; i < 8; ++i) {
       const Member& m = members[i];
       SCOPED_TRACE(m.id);
@@ -757,7 +699,7 @@ class ShowProgram : public ProgramTest {
     EXPECT_TRUE(clients[woman]->WaitProbe("screenmode", "72", 30000));
     EXPECT_TRUE(clients[man1]->WaitProbe("screenmode", "25", 30000));
     std::map<std::string, std::vector<DWORD>> levels, prizes;
-    LevelsAndPrizes(&levels, &prizes);
+    LevelsAndPrizes(server, &levels, &prizes);
     EXPECT_EQ(levels[members[man4].id], std::vector<DWORD>{2});
     EXPECT_EQ(levels[members[woman].id], std::vector<DWORD>{2});
     EXPECT_EQ(levels[members[man1].id], std::vector<DWORD>{});
