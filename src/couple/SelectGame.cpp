@@ -55,9 +55,9 @@ bool MySlot() { return g_iMyPlayerNo >= 0 && g_iMyPlayerNo < 8; }
 IDirectDrawSurface4* Back() { return g_pDD ? g_pDD->m_pBackSurface : nullptr; }
 
 // Test only (automation, never reached by a player): takes the members of the current room from
-// the room dialog straight to the couple-game choice, with the show's first batch and the
-// choice's own pictures loaded, so that a whole-program test can play the couple games in a room
-// that is not full.
+// the room dialog straight to the couple-game choice, with the show's first batch and the batch
+// of the choice and the last words loaded, so that a whole-program test can play the couple games
+// and the show's end in a room that is not full.
 std::string EnterCoupleSelectForTest(const std::string&) {
   if (!DP || !PI || !g_pMainGameMode || !g_pSelectGame) return "error not in a room";
   for (int s = 0; s < 8; ++s)
@@ -66,7 +66,7 @@ std::string EnterCoupleSelectForTest(const std::string&) {
   if (CS && CS->m_hLobbyDlg) EndDialog(CS->m_hLobbyDlg, 0);
   g_pMainGameMode->UnloadClassResource12();
   g_pMainGameMode->LoadClassResource3();
-  g_pSelectGame->InitializeResource();
+  g_pMainGameMode->LoadClassResource5();
   SCREENMODE = ID_SCREENMODE_COUPLEGAMESELECT_READY;
   return "ok";
 }
