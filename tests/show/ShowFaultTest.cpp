@@ -96,7 +96,7 @@ class ShowFault : public ProgramTest {
         std::istringstream log(clients[i]->LogText());
         std::string modes;
         for (std::string line; std::getline(log, line);)
-          modes += line + "\n";
+          if (line.find("Starting ID_SCREENMODE") != std::string::npos) modes += line + "\n";
         std::printf("%s:\n%s", members[i].id.c_str(), modes.c_str());
       }
     ProgramTest::TearDown();
@@ -105,22 +105,32 @@ class ShowFault : public ProgramTest {
   // Whether the client shows the notice box with `text` (UTF-8).
   static bool ShowsBox(ClientProcess& c, const std::string& text) {
     const std::string windows = c.Command("windows");
-    return windows.find(Utf8(u8"title=공지")) != std::string::npos && windows.find("text=" + text) != std::string::npos;
+    return windows.find(Utf8(u8"title=공지")) != std::string::npos &&
+           windows.find("text=" + text) != std::string::npos;
   }
 
-  // A member whose process is gone is left out of the fixture's quitting.
-  void Gone(std::size_t i) { clients.erase(clients.begin() + static_cast<std::ptrdiff_t>(i)); }
+  // A member whose process is gone leaves the fixture's lists (and its quitting); the others move up.
+  void Gone(std::size_t i) {
+    clients.erase(clients.begin() + static_cast<std::ptrdiff_t>(i));
+    members.erase(members.begin() + static_cast<std::ptrdiff_t>(i));
+  }
 };
 
-// The session's host (the room's maker) quits while the others choose their games: the oldest of
-// the others becomes host and decides the choices, hers at once and the man's from his message;
-// the barrier after the choice lets both on into the game they hold together.
-TEST_F(ShowFault, TheHostQuitsDuringTheCoupleGameChoice) {
+// The session's host (the room's maker) quits, or is killed, while the others choose their games:
+// the oldest of the others becomes host and decides the choices, hers at once and the man's from
+// his message; the barrier after the choice lets both on into the game they hold together.
+class HostLeaves : public ShowFault, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(HostLeaves, DuringTheCoupleGameChoice) {
   GatherAtTheChoice({{"man1", 1}, {"woman1", 2}, {"man2", 1}});
   if (HasFatalFailure()) return;
   ASSERT_EQ(clients[0]->Command("probe host"), "1");
-  clients[0]->Command("quit");
-  EXPECT_EQ(clients[0]->Wait(30000), 0);
+  if (GetParam()) {
+    clients[0]->Kill();
+  } else {
+    clients[0]->Command("quit");
+    EXPECT_EQ(clients[0]->Wait(30000), 0);
+  }
   Gone(0);
   ClientProcess &woman = *clients[0], &man = *clients[1];
   EXPECT_TRUE(woman.WaitProbe("host", "1", 20000));
@@ -129,6 +139,9 @@ TEST_F(ShowFault, TheHostQuitsDuringTheCoupleGameChoice) {
   Probe({0, 1}, "screenmode", "52", 60000);
   EXPECT_NE(woman.LogText().find("지금 이 컴퓨터가 세션의 호스트가 됩니다."), std::string::npos);
 }
+
+INSTANTIATE_TEST_SUITE_P(ShowFault, HostLeaves, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Killed" : "Quits"; });
 
 // A woman is killed while she and her partner hammer octopuses: his game runs to its end and
 // hands over his score, the barrier after the couple games does not wait for her, and with
@@ -191,7 +204,8 @@ TEST_F(ShowFault, AMemberIsKilledDuringAStage) {
     for (int waited = 0; waited < 20000; waited += 200, Pause(200)) {
       bool shown = true;
       for (int y = 10; y < 128 && shown; y += 29)
-        for (int x = 10; x < 120 && shown; x += 27) shown = ScreenPixel(c, 102 + x, 158 + y) == gone.At(x, y);
+        for (int x = 10; x < 120 && shown; x += 27)
+          shown = ScreenPixel(c, 102 + x, 158 + y) == gone.At(x, y);
       if (shown) return "";
     }
     return "man 2's seat is not shown as gone";

@@ -446,7 +446,8 @@ class ShowProgram : public ProgramTest {
         if (waited > 60000) return "no panel";
         Pause(100);
       }
-      const std::string at = std::to_string(coupleplay::kChoiceCell[clicked[i]][0]) + " " + std::to_string(coupleplay::kChoiceCell[clicked[i]][1]);
+      const int* cell = coupleplay::kChoiceCell[clicked[i]];
+      const std::string at = std::to_string(cell[0]) + " " + std::to_string(cell[1]);
       c.Command("move " + at);
       c.Command("click " + at);
       return "";
