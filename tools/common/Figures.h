@@ -158,5 +158,9 @@ Figure HammerFigure();    // OctopusFigure.cpp: the toy hammer, raised or striki
 Figure CdFigure();        // CoupleGameFigure.cpp: a compact disc
 Figure RamenFigure();     // CoupleGameFigure.cpp: a bowl of ramen with chopsticks
 Figure TicketFigure();    // CoupleGameFigure.cpp: a subway ticket
+Figure WalkerFigure();    // AdamEveFigure.cpp: a member walking seen from the side, catching or knocked over
+Figure FallingCdFigure(); // AdamEveFigure.cpp: a CD turning over as it falls
+Figure BombFigure();      // AdamEveFigure.cpp: a bomb with its fuse burning
+Figure PeelFigure();      // AdamEveFigure.cpp: a banana peel spinning as it falls
 
 }  // namespace tools
