@@ -71,11 +71,13 @@ std::string DrawWalker(Canvas& canvas, double x, double y, double w, double h, c
   const Rgb shoes = sex == 2 ? Rgb{200, 60, 90} : Rgb{70, 50, 40};
   const bool sitting = pose == 9, knocked = pose == 8;
   // The body sinks when it sits; a knocked body leans back.
-  const double drop = sitting ? 30 : knocked ? 6 : 0;
+  // Walking: legs and arms swing in turn through the six steps and the body bobs with them.
+  const double step = (pose - 0.5) * kPi / 3;
+  const bool walking = pose >= 1 && pose <= 6;
+  const double phase = walking ? std::sin(step) : 0;
+  const double drop = sitting ? 30 : knocked ? 6 : walking ? 1.5 + 1.5 * std::cos(step) : 0;
   const double lean = knocked ? -10 : 0;
   const Pt hip{50 + lean * 0.3, 80 + drop}, shoulder{50 + lean, 50 + drop};
-  // Walking: legs and arms swing in turn through the six steps.
-  const double phase = pose >= 1 && pose <= 6 ? std::sin((pose - 1) * kPi / 3) : 0;
   double frontLeg = 26 * phase, backLeg = -26 * phase, frontArm = -30 * phase, backArm = 30 * phase;
   if (pose == 7) frontArm = backArm = 120;  // the CD held up in front
   if (knocked) frontLeg = 30, backLeg = -12, frontArm = 160, backArm = -150;
@@ -132,10 +134,10 @@ std::string DrawBomb(Canvas& canvas, double x, double y, double w, double h, con
   pen.Ellipse(34, 46, 9, 7, {120, 120, 135});
   pen.Paint(pen.NewShape().Add(pen.Rect(38, 18, 18, 10)), {110, 110, 120}, kInk);
   const double burnt = frame * 2.5;
-  const Pt tip{74 - burnt, 10 + burnt * 0.4};
+  const Pt tip{72 - burnt, 14 + burnt * 0.4};
   pen.Stroke(CurvePoints({48, 18}, {56, 2}, tip), 3, {200, 170, 110});
   // The spark flickers: a star of rays that grows and shrinks.
-  const double r = frame % 2 ? 12 : 8;
+  const double r = frame % 2 ? 10 : 7;
   std::vector<Pt> spark;
   for (int i = 0; i < 12; ++i) {
     const double a = kPi * i / 6 + frame * 0.4, k = i % 2 ? r * 0.4 : r;
@@ -153,12 +155,12 @@ std::string DrawPeel(Canvas& canvas, double x, double y, double w, double h, con
   // The fruit's peel opened into three broad flaps hanging from its stem, brown at their tips.
   for (int k = 0; k < 3; ++k) {
     const double a = turn + (k - 1) * 50;
-    const std::vector<Pt> flap = Turned({{44, 40}, {30, 58}, {26, 80}, {34, 94}, {42, 84}, {48, 62}, {56, 40}}, 50, 36, a);
+    const std::vector<Pt> flap = Turned({{44, 50}, {32, 64}, {30, 82}, {37, 92}, {44, 86}, {48, 68}, {56, 50}}, 50, 50, a);
     pen.Paint(pen.NewShape().Add(pen.Poly(flap)), k == 1 ? inside : peel, Darker(peel, 0.5));
-    pen.Poly(Turned({{28, 84}, {34, 94}, {40, 86}}, 50, 36, a), {110, 80, 30});
+    pen.Poly(Turned({{31, 84}, {37, 92}, {42, 86}}, 50, 50, a), {110, 80, 30});
   }
-  pen.Paint(pen.NewShape().Add(pen.Ellipse(50, 38, 10, 7)), peel, Darker(peel, 0.5));
-  pen.Paint(pen.NewShape().Add(pen.Poly(Turned({{46, 32}, {54, 32}, {55, 14}, {47, 14}}, 50, 36, turn))), {150, 120, 40},
+  pen.Paint(pen.NewShape().Add(pen.Ellipse(50, 50, 10, 7)), peel, Darker(peel, 0.5));
+  pen.Paint(pen.NewShape().Add(pen.Poly(Turned({{46, 46}, {54, 46}, {55, 28}, {47, 28}}, 50, 50, turn))), {150, 120, 40},
             {90, 70, 20});
   return "";
 }
