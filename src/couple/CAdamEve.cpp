@@ -10,6 +10,7 @@
 #include "engine/CDirectInput.h"
 #include "engine/CWavePrimary.h"
 #include "net/CDirectPlay4.h"
+#include "platform/Automation.h"
 #include "platform/Clock.h"
 #include "platform/Random.h"
 #include "platform/Window.h"
@@ -60,7 +61,15 @@ bool Knocked(int anim) { return anim == CAdamEve::POSE_KNOCKED || anim == CAdamE
 
 }  // namespace
 
-CAdamEve::CAdamEve() { InitializeValue(); }
+CAdamEve::CAdamEve() {
+  InitializeValue();
+  platform::RegisterProbe("cdgame", [] {
+    if (!g_pAdamEve) return std::string("0 0 0 0");
+    CAdamEve& g = *g_pAdamEve;
+    return std::to_string(g.current_state) + " " + std::to_string(g.GetMyPosition()) + " " + std::to_string(g.GetMyScore()) +
+           " " + std::to_string(g.Partners().score);
+  });
+}
 
 CAdamEve::~CAdamEve() {
   StopPositionTimer();
