@@ -148,7 +148,9 @@ const std::vector<Figure>& AllFigures() {
       FaceFigure(),     BustFigure(),  FaceNameFigure(),  BodyFigure(),      AvatarFigure(), WornFigure(),
       GarmentFigure(),  DoorFigure(),  StampFigure(),     PlaceMedalFigure(), CrownFigure(), HourglassFigure(),
       McFigure(),       HeartFigure(), SparkleFigure(),   NoiseFigure(),      ArrowheadFigure(), ClockFigure(),
-      MedalFigure(),    OctopusFigure(), HammerFigure(),  CdFigure(),        RamenFigure(),      TicketFigure()};
+      MedalFigure(),    OctopusFigure(), HammerFigure(),  CdFigure(),        RamenFigure(),      TicketFigure(),
+      // The ramen game's foods.
+      FoodFigure()};
   return figures;
 }
 

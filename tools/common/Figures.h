@@ -158,5 +158,7 @@ Figure HammerFigure();    // OctopusFigure.cpp: the toy hammer, raised or striki
 Figure CdFigure();        // CoupleGameFigure.cpp: a compact disc
 Figure RamenFigure();     // CoupleGameFigure.cpp: a bowl of ramen with chopsticks
 Figure TicketFigure();    // CoupleGameFigure.cpp: a subway ticket
+// The ramen game.
+Figure FoodFigure();      // EatFoodFigure.cpp: water, cold noodles, pickled radish or kimchi, on its dish or as a bite
 
 }  // namespace tools

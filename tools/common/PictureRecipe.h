@@ -100,6 +100,10 @@
 //   ramen    A bowl of ramen with chopsticks and steam (box 120:100).
 //   ticket   color=#78C88C|#RRGGBB
 //            A subway ticket with its stripe and a train (box 140:80).
+//   food     kind=water|noodles|radish|kimchi bite=0|1
+//            The ramen game's foods (box 100:80): a glass of water, a bowl of cold noodles, a
+//            plate of pickled radish or of kimchi; bite 1 the glass tipped to drink or a bite
+//            held in chopsticks.
 //
 // The dressing room's avatar stands at 33 134 200 440; its face pictures lie at 56 4 (87 by 87,
 // a man's) or 51 11 (95 by 107, a woman's) of that box. Garment numbers are the image numbers of
