@@ -33,8 +33,8 @@ void KimchiPiece(const Pen& pen, double u, double v, double s) {
 }
 
 void Chopsticks(const Pen& pen, double tipU, double tipV) {
-  pen.Stroke({{tipU + 46, tipV - 44}, {tipU, tipV - 2}}, 3, kChopstick);
-  pen.Stroke({{tipU + 50, tipV - 38}, {tipU + 2, tipV + 2}}, 3, kChopstick);
+  pen.Stroke({{tipU + 44, tipV - 36}, {tipU, tipV - 2}}, 3, kChopstick);
+  pen.Stroke({{tipU + 48, tipV - 30}, {tipU + 2, tipV + 2}}, 3, kChopstick);
 }
 
 // Each food in a box of 100:80.
