@@ -104,16 +104,16 @@ void CDirectPlay4::ReceiveAEScore(const MSG_AE_SCORE& m, DPID from) {
   if (AdamEveFrom(from)) g_pAdamEve->SetPartnerScore(m.iValue);
 }
 void CDirectPlay4::ReceiveAEDirection(const MSG_AE_DIRECTION& m, DPID from) {
-  if (AdamEveFrom(from) && InRange(m.iValue, 0, 2)) g_pAdamEve->SetPartnerDirection(m.iValue);
+  if (AdamEveFrom(from)) g_pAdamEve->SetPartnerDirection(m.iValue);
 }
 void CDirectPlay4::ReceiveAEItem(const MSG_AE_ITEM& m, DPID from) {
-  if (AdamEveFrom(from) && InRange(m.iKind, 1, 3)) g_pAdamEve->AddItem(m.iKind, m.iReserved, m.iX, m.iY);
+  if (AdamEveFrom(from)) g_pAdamEve->AddItem(m.iKind, m.iReserved, m.iX, m.iY);
 }
 void CDirectPlay4::ReceiveAEPosition(const MSG_AE_POSITION& m, DPID from) {
   if (AdamEveFrom(from)) g_pAdamEve->SetPartnerPosition(m.iValue);
 }
 void CDirectPlay4::ReceiveAEState(const MSG_AE_STATE& m, DPID from) {
-  if (AdamEveFrom(from) && InRange(m.iValue, 0, 9)) g_pAdamEve->SetPartnerState(m.iValue);
+  if (AdamEveFrom(from)) g_pAdamEve->SetPartnerState(m.iValue);
 }
 
 // Ramen eating.

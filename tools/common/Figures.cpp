@@ -149,7 +149,7 @@ const std::vector<Figure>& AllFigures() {
       GarmentFigure(),  DoorFigure(),  StampFigure(),     PlaceMedalFigure(), CrownFigure(), HourglassFigure(),
       McFigure(),       HeartFigure(), SparkleFigure(),   NoiseFigure(),      ArrowheadFigure(), ClockFigure(),
       MedalFigure(),    OctopusFigure(), HammerFigure(),  CdFigure(),        RamenFigure(),      TicketFigure(),
-      // The ramen game's foods.
+      WalkerFigure(),   FallingCdFigure(), BombFigure(),  PeelFigure(),
       FoodFigure()};
   return figures;
 }
