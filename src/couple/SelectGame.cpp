@@ -328,8 +328,7 @@ void SelectGame::LoadSelectedGameResource(int game) {
       break;
     case 2:
       g_pEatFood->InitializeResource();
-      g_pEatFood->m_dpidPartner = GetPartnerDpid();
-      g_pEatFood->m_iMySide = g_iMySex - 1;
+      g_pEatFood->EnterGame(GetPartnerDpid());
       SCREENMODE = ID_SCREENMODE_EATFOOD;
       g_Log.Write("라면먹기 게임이 선택되었다...");
       break;

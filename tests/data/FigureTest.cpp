@@ -250,6 +250,8 @@ TEST(Figures, NoFigureHoldsAColourKey) {
       draws.push_back("hammer 0 0 151 162 down=" + std::to_string(down) + " head=" + std::to_string(head) + " color=#4775C6");
   for (const char* emblem : {"cd 0 0 100 100", "ramen 0 0 120 100", "ticket 0 0 140 80 color=#0000FF"})
     draws.push_back(emblem);
+  for (const char* kind : {"water", "noodles", "radish", "kimchi"})
+    for (const char* bite : {"0", "1"}) draws.push_back(std::string("food 0 0 100 80 kind=") + kind + " bite=" + bite);
   for (int sex : {1, 2}) {
     const std::string s = "sex=" + std::to_string(sex);
     draws.push_back("body 0 0 200 440 " + s);
@@ -710,6 +712,23 @@ TEST(Figures, TheGamesEmblemsDifferAndFillTheirBoxes) {
     for (const auto& other : seen) EXPECT_NE(p.rgb, other);
     seen.push_back(p.rgb);
   }
+}
+
+// The ramen game's foods: each kind whole and as a bite is its own picture, inside its box, and
+// the water is the glass's blue, the kimchi red, the radish yellow.
+TEST(Figures, EachFoodWholeAndAsABite) {
+  const std::pair<const char*, Rgb> kinds[] = {
+      {"water", {120, 185, 235}}, {"noodles", {150, 120, 100}}, {"radish", {250, 220, 60}}, {"kimchi", {215, 45, 35}}};
+  std::vector<std::vector<std::uint8_t>> seen;
+  for (const auto& [kind, colour] : kinds)
+    for (const char* bite : {"0", "1"}) {
+      SCOPED_TRACE(std::string(kind) + " " + bite);
+      const Picture p = Figure(120, 100, std::string("food 10 10 100 80 kind=") + kind + " bite=" + bite);
+      EXPECT_TRUE(InsideOnly(p, 10, 10, 110, 90));
+      EXPECT_GT(CentreOf(p, colour).count, 40);
+      for (const auto& other : seen) EXPECT_NE(p.rgb, other);
+      seen.push_back(p.rgb);
+    }
 }
 
 TEST(Figures, DrawingIsDeterministic) {

@@ -149,7 +149,8 @@ const std::vector<Figure>& AllFigures() {
       GarmentFigure(),  DoorFigure(),  StampFigure(),     PlaceMedalFigure(), CrownFigure(), HourglassFigure(),
       McFigure(),       HeartFigure(), SparkleFigure(),   NoiseFigure(),      ArrowheadFigure(), ClockFigure(),
       MedalFigure(),    OctopusFigure(), HammerFigure(),  CdFigure(),        RamenFigure(),      TicketFigure(),
-      WalkerFigure(),   FallingCdFigure(), BombFigure(),  PeelFigure()};
+      WalkerFigure(),   FallingCdFigure(), BombFigure(),  PeelFigure(),
+      FoodFigure()};
   return figures;
 }
 

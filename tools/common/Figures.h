@@ -162,5 +162,6 @@ Figure WalkerFigure();    // AdamEveFigure.cpp: a member walking seen from the s
 Figure FallingCdFigure(); // AdamEveFigure.cpp: a CD turning over as it falls
 Figure BombFigure();      // AdamEveFigure.cpp: a bomb with its fuse burning
 Figure PeelFigure();      // AdamEveFigure.cpp: a banana peel spinning as it falls
+Figure FoodFigure();      // EatFoodFigure.cpp: water, cold noodles, pickled radish or kimchi, on its dish or as a bite
 
 }  // namespace tools

@@ -106,6 +106,10 @@
 //   fallingcd frame=0|0-5   A CD turning over as it falls, squeezed as it turns (stretched).
 //   bomb     frame=0|0-5    A bomb whose fuse burns down and sparks (box 100:100).
 //   peel     frame=0|0-5    A banana peel turned 60 degrees a frame (box 100:100).
+//   food     kind=water|noodles|radish|kimchi bite=0|1
+//            The ramen game's foods (box 100:80): a glass of water, a bowl of cold noodles, a
+//            plate of pickled radish or of kimchi; bite 1 the glass tipped to drink or a bite
+//            held in chopsticks.
 //
 // The dressing room's avatar stands at 33 134 200 440; its face pictures lie at 56 4 (87 by 87,
 // a man's) or 51 11 (95 by 107, a woman's) of that box. Garment numbers are the image numbers of
