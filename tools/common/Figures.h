@@ -158,5 +158,6 @@ Figure HammerFigure();    // OctopusFigure.cpp: the toy hammer, raised or striki
 Figure CdFigure();        // CoupleGameFigure.cpp: a compact disc
 Figure RamenFigure();     // CoupleGameFigure.cpp: a bowl of ramen with chopsticks
 Figure TicketFigure();    // CoupleGameFigure.cpp: a subway ticket
+Figure StampHandFigure(); // SubwayFigure.cpp: the ticket attendant's arm with its stamp or open palm
 
 }  // namespace tools

@@ -100,6 +100,10 @@
 //   ramen    A bowl of ramen with chopsticks and steam (box 120:100).
 //   ticket   color=#78C88C|#RRGGBB
 //            A subway ticket with its stripe and a train (box 140:80).
+//   stamphand pose=raised|stamp|stop|palm flip=0|1 sleeve=#3C5A96 ink=#C82828
+//            The ticket attendant's arm, stretched to its box: the stamp raised (187:105) or
+//            pressing (98:180), the open palm low (96:127) or reaching up (161:254); flip
+//            mirrors it.
 //
 // The dressing room's avatar stands at 33 134 200 440; its face pictures lie at 56 4 (87 by 87,
 // a man's) or 51 11 (95 by 107, a woman's) of that box. Garment numbers are the image numbers of
