@@ -186,12 +186,12 @@ void SubwayGame::Main() {
       ShowCursor(TRUE);
       break;
   }
-  if (SCREENMODE == ID_SCREENMODE_COUPLEGAME_SUBWAY) {
-    ShowScores();
-    DrawTopBar();
-  }
-  // F11 hands the scores over at the next frame; the partner's game goes on.
-  if (m_iType >= TYPE_SETUP && m_iType <= TYPE_END && (GetAsyncKeyState(kVkF11) & 0x8000)) m_iType = TYPE_HANDOVER;
+  if (SCREENMODE != ID_SCREENMODE_COUPLEGAME_SUBWAY) return;
+  ShowScores();
+  DrawTopBar();
+  // F11 hands the scores over at the next frame; the partner's game goes on. Not on the frame
+  // that handed over: a key still held must not end the next game.
+  if (m_iType <= TYPE_END && (GetAsyncKeyState(kVkF11) & 0x8000)) m_iType = TYPE_HANDOVER;
 }
 
 void SubwayGame::ShowScores() {

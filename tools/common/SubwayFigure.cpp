@@ -33,10 +33,12 @@ void Palm(const Pen& pen, double u, double v, double r) {
   pen.Paint(hand, kSkin, Darker(kSkin, 0.4));
 }
 
-// The sleeve from (a) to (b), `w` wide, with its white cuff at b.
-void Sleeve(const Pen& pen, Pt a, Pt b, double w, Rgb cloth) {
+// The sleeve from (a) to (b), `w` wide, with its white cuff at b; it enters through the edge of
+// the box `boxW` by `boxH` and is cut there, so that it stays in its cell of the sheet.
+void Sleeve(const Pen& pen, Pt a, Pt b, double w, Rgb cloth, double boxW, double boxH) {
   Shape arm = pen.NewShape();
   pen.Stroke(arm, {a, b}, w);
+  arm.Keep(pen.NewShape().Add(pen.Rect(0, 0, boxW, boxH)));
   pen.Paint(arm, cloth, Darker(cloth, 0.5));
   const double t = 0.12;
   Shape cuff = pen.NewShape();
@@ -55,19 +57,19 @@ std::string DrawStampHand(Canvas& canvas, double x, double y, double w, double h
   const Rgb ink = args.ColourOr("ink", {200, 40, 40});
   switch (pose) {
     case 0:  // raised: the arm from the lower left, the stamp lifted over the counter
-      Sleeve(pen, {-10, 120}, {130, 58}, 34, cloth);
+      Sleeve(pen, {-10, 120}, {130, 58}, 34, cloth, kW[pose], kH[pose]);
       Stamp(pen, 150, 50, 20, true, ink);
       break;
     case 1:  // stamping: the arm from below pressing the stamp onto the ticket above
-      Sleeve(pen, {49, 200}, {49, 80}, 40, cloth);
+      Sleeve(pen, {49, 200}, {49, 80}, 40, cloth, kW[pose], kH[pose]);
       Stamp(pen, 49, 62, 24, false, ink);
       break;
     case 2:  // stop, raised: the palm shown low
-      Sleeve(pen, {40, 140}, {48, 78}, 34, cloth);
+      Sleeve(pen, {40, 140}, {48, 78}, 34, cloth, kW[pose], kH[pose]);
       Palm(pen, 48, 58, 26);
       break;
     default:  // stop, reaching up into the window
-      Sleeve(pen, {60, 270}, {86, 110}, 44, cloth);
+      Sleeve(pen, {60, 270}, {86, 110}, 44, cloth, kW[pose], kH[pose]);
       Palm(pen, 88, 78, 42);
       break;
   }
