@@ -188,9 +188,10 @@ void CDirectPlay4::SWReceiveDynamicStateSync(const MSG_SW_DYNAMIC_STATE_SYNC& m,
     g_Log.Write("SWReceive error - pMsg.dwType가 맞지 않습니다!!");
     return;
   }
-  if (!g_pSubwayGame || !FromPartner(from, g_pSubwayGame->m_dpidPartner) || !InRange(m.iKind, 1, 6)) return;
-  const std::int32_t values[7] = {m.iKind, m.iState, m.iStampStep, m.iLook, m.iKey, m.iVariant, m.iScore};
-  std::memcpy(g_pSubwayGame->m_iPartnerTicket, values, sizeof values);
+  if (!g_pSubwayGame || !FromPartner(from, g_pSubwayGame->m_dpidPartner)) return;
+  // The new-passenger flag is not needed: the state says it.
+  const std::int32_t values[SubwayGame::P_COUNT] = {m.iKind, m.iState, m.iStampStep, m.iLook, m.iKey, m.iVariant, m.iScore};
+  g_pSubwayGame->SetPartnerTicket(values);
 }
 
 // Video chat.

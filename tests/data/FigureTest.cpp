@@ -252,6 +252,8 @@ TEST(Figures, NoFigureHoldsAColourKey) {
     draws.push_back(emblem);
   for (const char* kind : {"water", "noodles", "radish", "kimchi"})
     for (const char* bite : {"0", "1"}) draws.push_back(std::string("food 0 0 100 80 kind=") + kind + " bite=" + bite);
+  for (const char* pose : {"raised", "stamp", "stop", "palm"})
+    draws.push_back(std::string("stamphand 0 0 160 200 sleeve=#0000FF ink=#4775C6 pose=") + pose);
   for (int sex : {1, 2}) {
     const std::string s = "sex=" + std::to_string(sex);
     draws.push_back("body 0 0 200 440 " + s);
@@ -697,6 +699,30 @@ TEST(Figures, AnOctopusRisesThenIsHitOrGoneAndAHammerStrikesWhereItsHeadIs) {
       else
         EXPECT_LT(c.y, 40);
     }
+}
+
+// The attendant's arm: each pose in its own box, the flipped one reaching from the other side.
+TEST(Figures, TheAttendantsArmStaysInItsBoxAndFlipsForTheRightBooth) {
+  struct Pose {
+    const char* name;
+    int w, h;
+  };
+  for (const Pose& pose : {Pose{"raised", 187, 105}, Pose{"stamp", 98, 180}, Pose{"stop", 96, 127}, Pose{"palm", 161, 254}}) {
+    SCOPED_TRACE(pose.name);
+    int left[2] = {}, right[2] = {};
+    for (int flip : {0, 1}) {
+      const Picture p = Figure(pose.w + 20, pose.h + 20,
+                               "stamphand 10 10 " + std::to_string(pose.w) + " " + std::to_string(pose.h) +
+                                   " pose=" + pose.name + " flip=" + std::to_string(flip));
+      EXPECT_TRUE(InsideOnly(p, 10, 10, 10 + pose.w, 10 + pose.h));
+      for (int y = 0; y < p.height; ++y)
+        for (int x = 0; x < p.width; ++x)
+          if (!(p.At(x, y) == Rgb{255, 0, 255})) ++(x < p.width / 2 ? left : right)[flip];
+    }
+    EXPECT_GT(left[0] + right[0], pose.w * pose.h / 8);
+    EXPECT_NEAR(left[0], right[1], (left[0] + right[0]) / 20);
+    EXPECT_NEAR(right[0], left[1], (left[0] + right[0]) / 20);
+  }
 }
 
 TEST(Figures, TheGamesEmblemsDifferAndFillTheirBoxes) {

@@ -149,8 +149,7 @@ const std::vector<Figure>& AllFigures() {
       GarmentFigure(),  DoorFigure(),  StampFigure(),     PlaceMedalFigure(), CrownFigure(), HourglassFigure(),
       McFigure(),       HeartFigure(), SparkleFigure(),   NoiseFigure(),      ArrowheadFigure(), ClockFigure(),
       MedalFigure(),    OctopusFigure(), HammerFigure(),  CdFigure(),        RamenFigure(),      TicketFigure(),
-      WalkerFigure(),   FallingCdFigure(), BombFigure(),  PeelFigure(),
-      FoodFigure()};
+      WalkerFigure(),   FallingCdFigure(), BombFigure(),  PeelFigure(),       FoodFigure(),   StampHandFigure()};
   return figures;
 }
 

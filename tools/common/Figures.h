@@ -163,5 +163,6 @@ Figure FallingCdFigure(); // AdamEveFigure.cpp: a CD turning over as it falls
 Figure BombFigure();      // AdamEveFigure.cpp: a bomb with its fuse burning
 Figure PeelFigure();      // AdamEveFigure.cpp: a banana peel spinning as it falls
 Figure FoodFigure();      // EatFoodFigure.cpp: water, cold noodles, pickled radish or kimchi, on its dish or as a bite
+Figure StampHandFigure(); // SubwayFigure.cpp: the ticket attendant's arm with its stamp or open palm
 
 }  // namespace tools

@@ -110,6 +110,10 @@
 //            The ramen game's foods (box 100:80): a glass of water, a bowl of cold noodles, a
 //            plate of pickled radish or of kimchi; bite 1 the glass tipped to drink or a bite
 //            held in chopsticks.
+//   stamphand pose=raised|stamp|stop|palm flip=0|1 sleeve=#3C5A96 ink=#C82828
+//            The ticket attendant's arm, stretched to its box: the stamp raised (187:105) or
+//            pressing (98:180), the open palm low (96:127) or reaching up (161:254); flip
+//            mirrors it.
 //
 // The dressing room's avatar stands at 33 134 200 440; its face pictures lie at 56 4 (87 by 87,
 // a man's) or 51 11 (95 by 107, a woman's) of that box. Garment numbers are the image numbers of
