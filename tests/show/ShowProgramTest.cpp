@@ -896,8 +896,11 @@ TEST_F(ShowProgram, EightMembersPlayAFourByFourShow) {
   Quiz();
   ChatTime();
   CoupleGameChoice();
-  // Then, once the CD, ramen and subway games play to their end: CoupleGames(), LastWords(),
-  // FinalChoice(), MeetingResult(), VideoChat().
+  CoupleGames();
+  LastWords();
+  FinalChoice();
+  MeetingResult();
+  VideoChat();
 }
 
 TEST_F(ShowProgram, SixMembersPlayAThreeByThreeShowAndStartASecond) {
