@@ -37,6 +37,12 @@ using namespace roomdriver;
 // The game clock runs this many times faster than the wall clock.
 constexpr int kTimeScale = 5;
 
+// The last lines of a client's log, to tell why a step failed.
+std::string LogTail(const ClientProcess& c) {
+  const std::string log = c.LogText();
+  return log.substr(log.size() > 3000 ? log.size() - 3000 : 0);
+}
+
 std::vector<std::string> Split(const std::string& text, char by) {
   std::vector<std::string> out;
   std::string part;
@@ -102,7 +108,7 @@ class ShowProgram : public ProgramTest {
     for (const Member& m : members) clients.push_back(Launch(server, m, peerPort, env));
     EnterAll(clients, members);
     if (HasFatalFailure()) return;
-    ASSERT_EQ(MakeRoom(*clients[0], "show", typeLine), "");
+    ASSERT_EQ(MakeRoom(*clients[0], "show", typeLine), "") << clients[0]->StderrText() << LogTail(*clients[0]);
     for (std::size_t i = 1; i < clients.size(); ++i) ASSERT_EQ(JoinRoom(*clients[i], "show"), "") << members[i].id;
     std::vector<std::string> ids;
     for (const Member& m : members) ids.push_back(m.id);
