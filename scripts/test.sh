@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the client, the data set and the tests, and runs every test:
-# once as a normal build, once with AddressSanitizer and UndefinedBehaviorSanitizer.
+# once as a normal build, once with AddressSanitizer and UndefinedBehaviorSanitizer; then a short
+# run of every fuzz target on its seeds.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -20,3 +21,6 @@ run_build() {
 
 run_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 run_build build-asan -DCMAKE_BUILD_TYPE=Debug -DTELLURIVAN_SANITIZE=ON
+
+# A few seconds of each fuzz target (scripts/fuzz.sh for the long run).
+bash scripts/fuzz.sh 5
