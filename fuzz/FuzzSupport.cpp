@@ -9,6 +9,9 @@
 #include <fstream>
 
 #include "core/CLog.h"
+#include "core/Globals.h"
+#include "engine/CDMusic.h"
+#include "engine/CWavePrimary.h"
 #include "platform/Debug.h"
 #include "platform/Files.h"
 #include "platform/Mixer.h"
@@ -20,6 +23,9 @@ namespace fuzz {
 namespace {
 
 std::string g_dir;
+HWND g_window = nullptr;
+
+void IgnoreBox(BOOL, HWND, const char*, const char*) {}
 
 void RemoveScratch() {
   std::error_code ec;
@@ -59,6 +65,32 @@ std::string WriteDataFile(const std::string& relative, const std::uint8_t* data,
   std::ofstream out(full, std::ios::binary | std::ios::trunc);
   out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
   return full;
+}
+
+HWND CreateMainWindow(WNDPROC proc) {
+  WNDCLASSEX wc{};
+  wc.lpfnWndProc = proc;
+  wc.lpszClassName = "FuzzMainWindow";
+  RegisterClassEx(&wc);
+  g_window = CreateWindowEx(0, "FuzzMainWindow", "fuzz", WS_POPUP | WS_VISIBLE, 0, 0, 800, 600, nullptr, 0, nullptr,
+                            nullptr);
+  g_hWnd = g_window;
+  std::atexit([] { DestroyWindow(g_window); });
+  return g_window;
+}
+
+void Drain() {
+  MSG m;
+  while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {
+    TranslateMessage(&m);
+    DispatchMessage(&m);
+  }
+}
+
+void StartRecordingSound(bool music) {
+  SetSoundMessageProc(IgnoreBox);
+  g_bSoundOn = 1;
+  if (!InitDSound(nullptr, 22050, 16, 2) || (music && !InitDMusic(nullptr))) __builtin_trap();
 }
 
 void EndInput() {

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/Win32.h"
+
 namespace fuzz {
 
 // Once per process: the scratch data directory (kept in memory where /dev/shm exists), the
@@ -17,6 +19,13 @@ void InitProcess();
 // Writes `data` to a game path below the scratch data directory (folders made as needed) and
 // answers the full path.
 std::string WriteDataFile(const std::string& relative, const std::uint8_t* data, std::size_t size);
+
+// A visible main window with this procedure, also the program's g_hWnd; destroyed at exit.
+HWND CreateMainWindow(WNDPROC proc);
+// Dispatches whatever the main thread's queue holds.
+void Drain();
+// The sound device on the recording back end (and the music over it), with silent boxes.
+void StartRecordingSound(bool music);
 
 // Drops what the recording back ends kept for the last input, so that a long run does not grow.
 void EndInput();

@@ -10,15 +10,9 @@
 #include "engine/CWavePrimary.h"
 #include "platform/MidiSynth.h"
 
-namespace {
-void IgnoreBox(BOOL, HWND, const char*, const char*) {}
-}  // namespace
-
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   fuzz::InitProcess();
-  SetSoundMessageProc(IgnoreBox);
-  g_bSoundOn = 1;
-  if (!InitDSound(nullptr, 22050, 16, 2) || !InitDMusic(nullptr)) __builtin_trap();
+  fuzz::StartRecordingSound(true);
   g_DMusic[1].Init(1, "Sounds\\Background\\fuzz.mid");
   return 0;
 }

@@ -48,15 +48,7 @@ constexpr std::int16_t kModes[] = {
     ID_SCREENMODE_ALONE_COUPLE_DELETE, ID_SCREENMODE_COUPLEGAME_RESULT, ID_SCREENMODE_COUPLEGAME_SUBWAY};
 constexpr int kRoomTypes[] = {ROOM_TYPE_4_4, ROOM_TYPE_3_3, ROOM_TYPE_SURVIVAL, ROOM_TYPE_4_4};
 
-HWND g_window = nullptr;
-
-void Drain() {
-  MSG m;
-  while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {
-    TranslateMessage(&m);
-    DispatchMessage(&m);
-  }
-}
+using fuzz::Drain;
 
 template <typename T>
 void Renew(T*& object) {
@@ -75,13 +67,7 @@ void Free(T*& object) {
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   fuzz::InitProcess();
   setenv("TELLURIVAN_BIND_ADDRESS", "127.0.0.1", 1);
-  WNDCLASSEX wc{};
-  wc.lpfnWndProc = DefWindowProc;
-  wc.lpszClassName = "FuzzPeerWindow";
-  RegisterClassEx(&wc);
-  g_window = CreateWindowEx(0, "FuzzPeerWindow", "fuzz", WS_POPUP | WS_VISIBLE, 0, 0, 800, 600, nullptr, 0,
-                            nullptr, nullptr);
-  g_hWnd = g_window;
+  fuzz::CreateMainWindow(DefWindowProc);
   // A port of this process's own: parallel runs host side by side.
   for (int attempt = 0; attempt < 50 && !DP; ++attempt) {
     const int port = 33000 + static_cast<int>((getpid() * 7 + attempt * 131) % 20000);
@@ -91,10 +77,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     if (!DP->HostConnection("127.0.0.1", "fuzzhost", ROOM_TYPE_4_4)) Free(DP);
   }
   if (!DP) __builtin_trap();
-  std::atexit([] {
-    Free(DP);
-    DestroyWindow(g_window);
-  });
+  std::atexit([] { Free(DP); });
   return 0;
 }
 

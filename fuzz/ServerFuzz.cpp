@@ -36,6 +36,7 @@ namespace {
 
 int g_listener = -1;
 HWND g_window = nullptr;
+using fuzz::Drain;
 
 LRESULT WndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (msg == WM_SOCKET) {
@@ -68,14 +69,6 @@ const platform::DialogTemplate kRoomLike = {
 constexpr int kModes[] = {ID_SCREENMODE_LOBBY, ID_SCREENMODE_START,  ID_SCREENMODE_ID_INPUT,
                           ID_SCREENMODE_PROFILE, ID_SCREENMODE_SHOPPINGMALL, ID_SCREENMODE_SELECTACCESSARY,
                           ID_SCREENMODE_BOUNDLESSCHAT, ID_SCREENMODE_CHATTING_TIME};
-
-void Drain() {
-  MSG m;
-  while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {
-    TranslateMessage(&m);
-    DispatchMessage(&m);
-  }
-}
 
 template <typename F>
 bool PumpUntil(F done, DWORD ms) {
@@ -112,17 +105,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   setenv("TELLURIVAN_SERVER_PORT", std::to_string(ntohs(a.sin_port)).c_str(), 1);
   platform::ReloadSettings();
   std::strcpy(g_szServerIP, "127.0.0.1");
-  WNDCLASSEX wc{};
-  wc.lpfnWndProc = WndProc;
-  wc.lpszClassName = "FuzzServerWindow";
-  RegisterClassEx(&wc);
-  g_window = CreateWindowEx(0, "FuzzServerWindow", "fuzz", WS_POPUP | WS_VISIBLE, 0, 0, 800, 600, nullptr, 0,
-                            nullptr, nullptr);
-  g_hWnd = g_window;
-  std::atexit([] {
-    DestroyWindow(g_window);
-    ::close(g_listener);
-  });
+  g_window = fuzz::CreateMainWindow(WndProc);
+  std::atexit([] { ::close(g_listener); });
   return 0;
 }
 

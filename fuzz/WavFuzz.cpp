@@ -8,15 +8,9 @@
 #include "core/Globals.h"
 #include "engine/CWavePrimary.h"
 
-namespace {
-void IgnoreBox(BOOL, HWND, const char*, const char*) {}
-}  // namespace
-
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   fuzz::InitProcess();
-  SetSoundMessageProc(IgnoreBox);
-  g_bSoundOn = 1;
-  if (!InitDSound(nullptr, 22050, 16, 2)) __builtin_trap();
+  fuzz::StartRecordingSound(false);
   return 0;
 }
 
