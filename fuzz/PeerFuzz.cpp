@@ -4,7 +4,9 @@
 // from the host or from a stranger, and the session's system events.
 //
 // Input: the screen mode, then a byte of this player's slot (bits 0-2), sex (bit 3) and room type
-// (bits 4-5), then events, each a sender byte and a 16-bit length before its bytes.
+// (bits 4-5), then events. An event's first byte names the player (low nibble: 0-7 a slot's
+// member, 8 a stranger, else the host) and the kind (high nibble: 1 created, 2 destroyed, 3 host
+// moved here, else a message, whose 16-bit length and bytes follow).
 #include <unistd.h>
 
 #include <cstddef>
