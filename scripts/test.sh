@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the client, the data set and the tests, and runs every test:
-# once as a normal build, once with AddressSanitizer and UndefinedBehaviorSanitizer.
+# once as a normal build, once with AddressSanitizer and UndefinedBehaviorSanitizer; then a short
+# run of every fuzz target on its seeds.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -24,3 +25,6 @@ run_build build "" -DCMAKE_BUILD_TYPE=RelWithDebInfo
 # The sanitizers run every test but the 3:3 and survival shows, which play the same stages as the
 # 4:4 show they do run.
 run_build build-asan "-E ShowProgram\.(SixMembers|FiveMembers)" -DCMAKE_BUILD_TYPE=Debug -DTELLURIVAN_SANITIZE=ON
+
+# A few seconds of each fuzz target (scripts/fuzz.sh for the long run).
+bash scripts/fuzz.sh 5
