@@ -15,6 +15,7 @@
 #include "../program/RoomDriver.h"
 #include "../program/ScreenPixels.h"
 #include "CoupleGamePlay.h"
+#include "PlayCd.h"
 #include "common/LocalGameServer.h"
 
 namespace {
@@ -80,6 +81,38 @@ TEST_F(OctopusProgram, ACoupleHammersAgainstEachOtherAndAManPlaysAlone) {
   }
   EXPECT_NE(alone.LogText().find("Starting ID_SCREENMODE_ALONE_COUPLE_DELETE"), std::string::npos);
   EXPECT_NE(alone.LogText().find("11번 동기화 완료"), std::string::npos);
+}
+
+// The CD game at the show's clock: a couple walks across the board with the arrow keys, catches
+// what falls on it, and each client hands over the same couple total.
+TEST_F(OctopusProgram, ACoupleCatchesCdsAtTheShowsClock) {
+  members = {{"man1", 1, "127.0.0.2"}, {"woman1", 2, "127.0.0.3"}};
+  for (const Member& m : members) server.AddUser(m.id, m.sex);
+  const int peerPort = testports::NextPort();
+  for (const Member& m : members)
+    clients.push_back(Launch(server, m, peerPort, {"TELLURIVAN_FRAME_PACING=1", "TELLURIVAN_TIME_SCALE=5"}));
+  EnterAll(clients, members);
+  if (HasFatalFailure()) return;
+  ClientProcess &man = *clients[0], &woman = *clients[1];
+  ASSERT_EQ(MakeRoom(man, "cd"), "");
+  ASSERT_EQ(JoinRoom(woman, "cd"), "");
+  ASSERT_TRUE(RoomShows(man, {"man1", "woman1"}, 20000));
+  for (auto& c : clients) ASSERT_EQ(c->Command("test-couple-select"), "ok");
+  for (auto& c : clients) ASSERT_TRUE(c->WaitProbe("screenmode", "31", 20000)) << c->Command("probe screenmode");
+  OnAll([](std::size_t, ClientProcess& c) { return Choose(c, kCdCell, "1"); });
+  if (HasFailure()) return;
+  for (auto& c : clients) ASSERT_TRUE(c->WaitProbe("screenmode", "50", 60000)) << c->Command("probe screenmode");
+
+  EXPECT_EQ(coupleplay::PlayCd(man, woman), "");
+  for (auto& c : clients) ASSERT_TRUE(c->WaitProbe("screenmode", "91", 20000)) << c->Command("probe screenmode");
+  int manScore = 0, manTotal = 0, womanScore = 0, womanTotal = 0;
+  ASSERT_EQ(std::sscanf(man.Command("probe gamescore").c_str(), "%d %d", &manScore, &manTotal), 2);
+  ASSERT_EQ(std::sscanf(woman.Command("probe gamescore").c_str(), "%d %d", &womanScore, &womanTotal), 2);
+  EXPECT_GT(manScore + womanScore, 0);
+  EXPECT_EQ(manScore % 70 + womanScore % 70, 0);
+  EXPECT_EQ(manTotal, womanTotal);
+  EXPECT_EQ(manTotal, manScore + womanScore);
+  EXPECT_NE(man.LogText().find("시디먹기 SCREENMODE=ID_SCREENMODE_COUPLEGAME_RESULT로 전환"), std::string::npos);
 }
 
 }  // namespace

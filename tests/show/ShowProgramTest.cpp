@@ -39,6 +39,12 @@ using namespace showdriver;
 // The game clock runs this many times faster than the wall clock.
 constexpr int kTimeScale = 5;
 
+// The last lines of a client's log, to tell why a step failed.
+std::string LogTail(const ClientProcess& c) {
+  const std::string log = c.LogText();
+  return log.substr(log.size() > 3000 ? log.size() - 3000 : 0);
+}
+
 std::vector<std::string> Split(const std::string& text, char by) {
   std::vector<std::string> out;
   std::string part;
@@ -104,7 +110,7 @@ class ShowProgram : public ProgramTest {
     for (const Member& m : members) clients.push_back(Launch(server, m, peerPort, env));
     EnterAll(clients, members);
     if (HasFatalFailure()) return;
-    ASSERT_EQ(MakeRoom(*clients[0], "show", typeLine), "");
+    ASSERT_EQ(MakeRoom(*clients[0], "show", typeLine), "") << clients[0]->StderrText() << LogTail(*clients[0]);
     for (std::size_t i = 1; i < clients.size(); ++i) ASSERT_EQ(JoinRoom(*clients[i], "show"), "") << members[i].id;
     std::vector<std::string> ids;
     for (const Member& m : members) ids.push_back(m.id);
@@ -714,6 +720,107 @@ class ShowProgram : public ProgramTest {
     PartnerLeaves(*clients[man4], *clients[woman]);
   }
 
+  // A 3:3 show left to run on its own time-outs up to the couple-game choice, where nobody
+  // clicks: every member is given a game of the three a 3:3 room plays and each couple plays it.
+  // Man 1 and woman 1 choose each other, man 2 chooses woman 2, who chooses man 3, as woman 3
+  // does; man 3 lets the time run out. The couple reaches the video chat and leaves it, everybody
+  // is back in the lobby, and all six start a second show.
+  void ThreeByThreeShow() {
+    // Clients 0-2 are the men, 3-5 the women; slots by the probe.
+    std::vector<int> slot(clients.size());
+    for (std::size_t i = 0; i < clients.size(); ++i) slot[i] = std::atoi(clients[i]->Command("probe slot").c_str());
+    AllProbe("screenmode", "31", 300000);
+    game.assign(clients.size(), 0);
+    OnAll([&](std::size_t i, ClientProcess& c) -> std::string {
+      for (int waited = 0; waited < 60000; waited += 200, Pause(200)) {
+        game[i] = std::atoi(c.Command("probe game").c_str());
+        if (game[i] >= 1 && game[i] <= 3) return "";
+      }
+      return "game is " + std::to_string(game[i]);
+    });
+    using Play = std::string (*)(ClientProcess&, ClientProcess&);
+    static constexpr Play kPlay[4] = {nullptr, coupleplay::PlayCd, coupleplay::PlayRamen, coupleplay::PlayOctopus};
+    static constexpr const char* kMode[4] = {"", "50", "51", "52"};
+    std::vector<std::thread> couples;
+    std::vector<std::string> failed(4);
+    for (int g = 1; g <= 3; ++g) {
+      const auto man = std::find(game.begin(), game.begin() + 3, g) - game.begin();
+      const auto woman = std::find(game.begin() + 3, game.end(), g) - game.begin();
+      ASSERT_LT(man, 3) << "game " << g;
+      ASSERT_LT(woman, 6) << "game " << g;
+      couples.emplace_back([&, g, man, woman] {
+        for (auto i : {man, woman})
+          if (!clients[i]->WaitProbe("screenmode", kMode[g], 60000)) failed[g] = "not in game " + std::to_string(g);
+        if (failed[g].empty()) failed[g] = kPlay[g](*clients[man], *clients[woman]);
+      });
+    }
+    for (std::thread& t : couples) t.join();
+    for (int g = 1; g <= 3; ++g) EXPECT_EQ(failed[g], "") << "game " << g;
+    AllProbe("screenmode", "36", 120000);
+    const std::string ranking = clients[0]->Command("probe gameresult");
+    for (auto& c : clients) EXPECT_EQ(c->Command("probe gameresult"), ranking);
+
+    OnAll([&](std::size_t i, ClientProcess& c) { return TypeLastWords(c, "bye from " + members[i].id); });
+    std::vector<std::string> words(8);
+    for (std::size_t i = 0; i < clients.size(); ++i) words[slot[i]] = "bye from " + members[i].id;
+    std::string all;
+    for (int s = 0; s < 8; ++s) all += (s ? "|" : "") + words[s];
+    AllProbe("lastment", all, 60000);
+
+    const int chosen[6] = {3, 4, -1, 0, 2, 2};  // client chosen, -1 none
+    std::vector<int> choice(8, 0);
+    for (std::size_t i = 0; i < clients.size(); ++i) {
+      if (chosen[i] < 0) {
+        choice[slot[i]] = 5;
+        continue;
+      }
+      const int other = slot[chosen[i]];
+      choice[slot[i]] = i < 3 ? other - 3 : other + 1;
+    }
+    AllProbe("screenmode", "37", 60000);
+    OnAll([&](std::size_t i, ClientProcess& c) -> std::string {
+      if (chosen[i] >= 0) ChooseFace(c, choice[slot[i]]);
+      return "";
+    });
+    std::string choices, coupled;
+    for (int s = 0; s < 8; ++s) {
+      choices += (s ? " " : "") + std::to_string(choice[s]);
+      const bool in = s == slot[0] || s == slot[3];
+      coupled += (s ? " " : "") + std::to_string(in ? slot[0] : -1);
+    }
+    AllProbe("choices", choices, 60000);
+    AllProbe("couples", coupled, 60000);
+    AllProbe("screenmode", "39", 60000);
+    OnAll([&](std::size_t, ClientProcess& c) -> std::string {
+      LeaveMeetingResult(c);
+      return "";
+    });
+    OnAll([&](std::size_t i, ClientProcess& c) {
+      const char* mode = i == 0 || i == 3 ? "72" : "25";
+      return c.WaitProbe("screenmode", mode, 30000) ? "" : "mode " + c.Command("probe screenmode");
+    });
+    Talk(*clients[0], *clients[3], "hello there");
+    PartnerLeaves(*clients[3], *clients[0]);
+
+    // Back in the lobby, its channel dialog closed, all six fill a new room and start again.
+    OnAll([&](std::size_t, ClientProcess& c) -> std::string {
+      if (!c.WaitProbe("players", "0", 10000)) return "players " + c.Command("probe players");
+      WaitControl(c, kChannelList, [](const Control&) { return true; }, 10000);
+      return CloseChannelDialog(c) ? "" : "channel dialog";
+    });
+    ASSERT_EQ(MakeRoom(*clients[1], "second", 1), "");
+    std::vector<std::string> ids{members[1].id};
+    for (std::size_t i = 0; i < clients.size(); ++i)
+      if (i != 1) {
+        ASSERT_EQ(JoinRoom(*clients[i], "second"), "") << members[i].id;
+        ids.push_back(members[i].id);
+      }
+    ASSERT_TRUE(RoomShows(*clients[1], ids, 20000));
+    ASSERT_TRUE(WaitControl(*clients[1], kGameStart, [](const Control& k) { return k.enabled; }, 20000));
+    ASSERT_EQ(clients[1]->Command("click-control " + std::to_string(kGameStart)), "ok");
+    AllProbe("screenmode", "26", 60000);
+  }
+
   // The game each client holds after the choice (1-4).
   std::vector<int> game;
   // Server commands run on the accounts before the members log in.
@@ -738,8 +845,17 @@ TEST_F(ShowProgram, EightMembersPlayAFourByFourShow) {
   Quiz();
   ChatTime();
   CoupleGameChoice();
-  // Then, once the CD, ramen and subway games play to their end: CoupleGames(), LastWords(),
-  // FinalChoice(), MeetingResult(), VideoChat().
+  CoupleGames();
+  LastWords();
+  FinalChoice();
+  MeetingResult();
+  VideoChat();
+}
+
+TEST_F(ShowProgram, SixMembersPlayAThreeByThreeShowAndStartASecond) {
+  GatherAndStart({{"man1", 1}, {"man2", 1}, {"man3", 1}, {"woman1", 2}, {"woman2", 2}, {"woman3", 2}}, 1);
+  if (HasFatalFailure()) return;
+  ThreeByThreeShow();
 }
 
 TEST_F(ShowProgram, FiveMembersPlayASurvivalShowToItsEnd) {
