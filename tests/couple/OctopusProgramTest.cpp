@@ -99,7 +99,7 @@ TEST_F(OctopusProgram, ACoupleCatchesCdsAtTheShowsClock) {
   ASSERT_TRUE(RoomShows(man, {"man1", "woman1"}, 20000));
   for (auto& c : clients) ASSERT_EQ(c->Command("test-couple-select"), "ok");
   for (auto& c : clients) ASSERT_TRUE(c->WaitProbe("screenmode", "31", 20000)) << c->Command("probe screenmode");
-  OnAll([](std::size_t, ClientProcess& c) { return Choose(c, kCdCell, "1"); });
+  OnAll([](std::size_t, ClientProcess& c) { return coupleplay::ChooseGame(c, 1); });
   if (HasFailure()) return;
   for (auto& c : clients) ASSERT_TRUE(c->WaitProbe("screenmode", "50", 60000)) << c->Command("probe screenmode");
 
