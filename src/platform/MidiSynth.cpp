@@ -1,6 +1,7 @@
 #include "platform/MidiSynth.h"
 
 #include <fluidsynth.h>
+#include <omp.h>
 #include <sys/stat.h>
 
 #include <atomic>
@@ -78,7 +79,12 @@ bool MidiSynth::LoadSoundFont(const std::string& path) {
   std::lock_guard<std::mutex> lock(m_mutex);
   if (!m_synth) return false;
   if (m_soundFont >= 0) return true;
-  if (!path.empty() && IsRegularFile(path)) m_soundFont = fluid_synth_sfload(m_synth, path.c_str(), 1);
+  if (!path.empty() && IsRegularFile(path)) {
+    // FluidSynth hands each sample of the font to an OpenMP worker; the workers it starts go on
+    // spinning on their cores long after the short load. One thread loads it, and none spin.
+    omp_set_num_threads(1);
+    m_soundFont = fluid_synth_sfload(m_synth, path.c_str(), 1);
+  }
   if (m_soundFont < 0) {
     m_soundFont = -1;
     if (!g_saidNoSoundFont.exchange(true))

@@ -37,8 +37,42 @@ Surface::Surface(int width, int height, PixelLayout layout, int pitchBytes)
   m_bytes.reset(new std::uint8_t[size > 0 ? size : 2]());
 }
 
+Surface::~Surface() {
+  // A back surface still waiting for its copy takes it before its screen goes.
+  if (m_shownTo) Settle();
+  if (m_shownFrom) m_shownFrom->m_shownTo = nullptr;
+}
+
+void Surface::TakeShownCopy() const {
+  const Surface* from = m_shownFrom ? m_shownFrom : this;
+  Surface* to = m_shownFrom ? const_cast<Surface*>(this) : m_shownTo;
+  to->m_shownFrom = nullptr;
+  from->m_shownTo = nullptr;
+  std::memcpy(to->m_bytes.get(), from->m_bytes.get(), static_cast<std::size_t>(m_pitch) * m_height);
+}
+
+void Surface::WillOverwriteWhole() {
+  if (m_shownFrom) {
+    m_shownFrom->m_shownTo = nullptr;
+    m_shownFrom = nullptr;
+  } else {
+    Settle();
+  }
+}
+
+void Surface::FlipTo(Surface& screen) {
+  // Not drawn on since the last flip: it reads as the screen already, and the flip changes nothing.
+  if (m_shownFrom == &screen) return;
+  Settle();
+  screen.Settle();
+  std::swap(m_bytes, screen.m_bytes);
+  m_shownFrom = &screen;
+  screen.m_shownTo = this;
+}
+
 SurfaceResult Surface::Lock(std::uint16_t** bits, int* pitchBytes) {
   if (m_lost) return SurfaceResult::kLost;
+  Settle();
   ++m_locks;
   if (bits) *bits = Pixels();
   if (pitchBytes) *pitchBytes = m_pitch;
@@ -135,6 +169,7 @@ SurfaceResult Surface::CopyFrom(int x, int y, const Surface& src, const RECT& sr
   const bool keyed = useKey && src.m_hasKey;
   // Copying within one surface: walk rows bottom-up when the target lies below the source.
   const bool same = (&src == this);
+  if (!keyed && !same && w == m_width && h == m_height) WillOverwriteWhole();
   const bool upward = same && y > srcRect.top;
   for (LONG i = 0; i < h; ++i) {
     const LONG row = upward ? h - 1 - i : i;
@@ -172,6 +207,7 @@ SurfaceResult Surface::StretchFrom(const RECT& dstRect, const Surface& src, cons
   }
   const bool keyed = useKey && from->m_hasKey;
   const std::uint16_t key = from->m_key;
+  if (!keyed && &src != this && dw == m_width && dh == m_height) WillOverwriteWhole();
   // Column c reads source column c * sw / dw, stepped exactly without a division per pixel.
   const long long whole = sw / dw, part = sw % dw;
   for (long long r = 0; r < dh; ++r) {
@@ -199,6 +235,7 @@ SurfaceResult Surface::Fill(const RECT* rect, std::uint16_t colour) {
   const RECT whole{0, 0, m_width, m_height};
   const RECT r = rect ? *rect : whole;
   if (!Contains(r)) return SurfaceResult::kInvalidRect;
+  if (r.left == 0 && r.top == 0 && r.right == m_width && r.bottom == m_height) WillOverwriteWhole();
   // One row filled, then copied: a plain row copy runs at memory speed.
   const std::size_t w = static_cast<std::size_t>(r.right - r.left);
   std::uint16_t* first = Row(r.top) + r.left;

@@ -34,6 +34,7 @@ class Surface {
   Surface(int width, int height, PixelLayout layout, int pitchBytes = 0);
   Surface(const Surface&) = delete;
   Surface& operator=(const Surface&) = delete;
+  ~Surface();
 
   int Width() const { return m_width; }
   int Height() const { return m_height; }
@@ -42,8 +43,12 @@ class Surface {
   bool Is565() const { return m_layout == PixelLayout::k565; }
 
   // Direct access for the GDI layer, the presenter and tests; not counted as a lock.
-  std::uint16_t* Row(int y) { return reinterpret_cast<std::uint16_t*>(m_bytes.get() + static_cast<std::size_t>(y) * m_pitch); }
+  std::uint16_t* Row(int y) {
+    Settle();
+    return reinterpret_cast<std::uint16_t*>(m_bytes.get() + static_cast<std::size_t>(y) * m_pitch);
+  }
   const std::uint16_t* Row(int y) const {
+    if (m_shownFrom) Settle();
     return reinterpret_cast<const std::uint16_t*>(m_bytes.get() + static_cast<std::size_t>(y) * m_pitch);
   }
   std::uint16_t* Pixels() { return Row(0); }
@@ -87,6 +92,13 @@ class Surface {
   // True when `rect` is well formed (non-empty) and wholly on this surface.
   bool Contains(const RECT& rect) const;
 
+  // The flip: `screen` takes this surface's pixel memory and this one the screen's, without a
+  // copy (both of one size, pitch and layout, neither locked). Afterwards this surface still reads
+  // as the frame it held, the one now shown: it takes that copy from `screen` only when it is first
+  // read or drawn on in part (a frame that starts with a whole-surface copy or fill never needs
+  // it), and `screen` hands it over before it changes itself.
+  void FlipTo(Surface& screen);
+
  private:
   int m_width;
   int m_height;
@@ -98,6 +110,18 @@ class Surface {
   std::uint16_t m_key = 0;
   bool m_lost = false;
   std::function<void()> m_onChange;
+  // A flip's pending copy: the back surface names the screen it still reads as, and the screen
+  // names the back surface waiting for its pixels.
+  mutable const Surface* m_shownFrom = nullptr;
+  mutable Surface* m_shownTo = nullptr;
+
+  // Makes a pending flip copy between this surface and its partner real.
+  void Settle() const {
+    if (m_shownFrom || m_shownTo) TakeShownCopy();
+  }
+  void TakeShownCopy() const;
+  // This whole surface is about to be overwritten: a back surface no longer needs its copy.
+  void WillOverwriteWhole();
 };
 
 }  // namespace platform

@@ -142,6 +142,68 @@ TEST(Surface, LockedAndLostSurfacesRefuseCopies) {
   EXPECT_EQ(b.CopyFrom(0, 0, a, RECT{0, 0, 1, 1}, false), SurfaceResult::kOk);
 }
 
+// After a flip the screen shows the back buffer's frame and the back buffer still holds that same
+// frame, whatever is done first with either surface: the buffers change places without a copy, and
+// the copy the back buffer owes is taken only when needed.
+TEST(Surface, FlipKeepsTheShownFrameInTheBackBuffer) {
+  constexpr int kW = 40, kH = 30;
+  const struct {
+    const char* name;
+    // After the flip: what is done to the back and the screen; the back pixel (5, 5) and the
+    // screen pixel (5, 5) then expected (0: the frame that was flipped).
+    void (*act)(Surface& back, Surface& screen, const Surface& picture);
+    std::uint16_t back55, screen55;
+  } cases[] = {
+      {"nothing", [](Surface&, Surface&, const Surface&) {}, 0, 0},
+      {"a part drawn on the back", [](Surface& b, Surface&, const Surface&) {
+         const RECT part{20, 20, 22, 22};
+         b.Fill(&part, 7);
+       }, 0, 0},
+      {"the whole back copied over",
+       [](Surface& b, Surface&, const Surface& p) { b.CopyFrom(0, 0, p, RECT{0, 0, kW, kH}, false); }, 0xBEEF, 0},
+      {"the whole back filled", [](Surface& b, Surface&, const Surface&) { b.Fill(nullptr, 9); }, 9, 0},
+      {"a keyed copy over the whole back",
+       [](Surface& b, Surface&, const Surface& p) { b.CopyFrom(0, 0, p, RECT{0, 0, kW, kH}, true); }, 0, 0},
+      {"the screen painted before the back is read",
+       [](Surface&, Surface& s, const Surface&) { s.Row(5)[5] = 3; }, 0, 3},
+      {"the whole screen filled", [](Surface&, Surface& s, const Surface&) { s.Fill(nullptr, 4); }, 0, 4},
+      {"the back locked and written",
+       [](Surface& b, Surface&, const Surface&) {
+         std::uint16_t* bits = nullptr;
+         int pitch = 0;
+         b.Lock(&bits, &pitch);
+         bits[0] = 1;
+         b.Unlock();
+       },
+       0, 0},
+      {"the screen copied from the back",
+       [](Surface& b, Surface& s, const Surface&) { s.CopyFrom(0, 0, b, RECT{0, 0, 10, 10}, false); }, 0, 0},
+  };
+  for (const auto& c : cases) {
+    Surface screen(kW, kH, PixelLayout::k565), back(kW, kH, PixelLayout::k565), picture(kW, kH, PixelLayout::k565);
+    picture.Fill(nullptr, 0xBEEF);
+    picture.SetColorKey(0xBEEF);
+    screen.Fill(nullptr, 0x5555);  // the frame before, which must not come back
+    back.FlipTo(screen);           // and flipped once, so that both buffers were both surfaces
+    Number(back);
+    back.FlipTo(screen);
+    Surface frame(kW, kH, PixelLayout::k565);
+    Number(frame);
+    c.act(back, screen, picture);
+    const auto want = [&](std::uint16_t v, int x, int y) { return v ? v : frame.PixelAt(x, y); };
+    EXPECT_EQ(back.PixelAt(5, 5), want(c.back55, 5, 5)) << c.name;
+    EXPECT_EQ(screen.PixelAt(5, 5), want(c.screen55, 5, 5)) << c.name;
+    // Elsewhere both still hold the flipped frame unless the case overwrote them whole.
+    if (c.back55 == 0) EXPECT_EQ(back.PixelAt(kW - 1, kH - 1), frame.PixelAt(kW - 1, kH - 1)) << c.name;
+    if (c.screen55 == 0) EXPECT_EQ(screen.PixelAt(kW - 1, kH - 1), frame.PixelAt(kW - 1, kH - 1)) << c.name;
+    // A second flip shows what the back holds then.
+    const std::uint16_t backThen = back.PixelAt(5, 5);
+    back.FlipTo(screen);
+    EXPECT_EQ(screen.PixelAt(5, 5), backThen) << c.name;
+    EXPECT_EQ(back.PixelAt(5, 5), backThen) << c.name;
+  }
+}
+
 TEST(Gdi, PixelsConvertByCuttingInEitherLayout) {
   const struct {
     PixelLayout layout;
