@@ -109,7 +109,8 @@ HRESULT IDirectDrawSurface4::Lock(const RECT* rect, DDSURFACEDESC2* desc, DWORD 
   if (rect && !m_surface->Contains(*rect)) return DDERR_INVALIDRECT;
   std::uint16_t* bits = nullptr;
   int pitch = 0;
-  const HRESULT hr = ToHresult(m_surface->Lock(&bits, &pitch));
+  // A locked rectangle is all the caller may change.
+  const HRESULT hr = ToHresult(m_surface->Lock(&bits, &pitch, rect));
   if (FAILED(hr)) return hr;
   GetSurfaceDesc(desc);
   auto* start = reinterpret_cast<std::uint8_t*>(bits);

@@ -1,6 +1,7 @@
 #include "platform/Surface.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 #include "platform/Settings.h"
@@ -35,6 +36,8 @@ Surface::Surface(int width, int height, PixelLayout layout, int pitchBytes)
   m_pitch = (m_pitch + 1) & ~1;  // rows stay word-aligned
   const std::size_t size = static_cast<std::size_t>(m_pitch) * m_height;
   m_bytes.reset(new std::uint8_t[size > 0 ? size : 2]());
+  static std::atomic<std::uint64_t> surfaces{0};
+  m_version.surface = ++surfaces;
 }
 
 Surface::~Surface() {
@@ -49,6 +52,9 @@ void Surface::TakeShownCopy() const {
   to->m_shownFrom = nullptr;
   from->m_shownTo = nullptr;
   std::memcpy(to->m_bytes.get(), from->m_bytes.get(), static_cast<std::size_t>(m_pitch) * m_height);
+  ++to->m_version.changes;
+  to->m_base = from->m_base;
+  to->m_drawn = from->m_drawn;
 }
 
 void Surface::WillOverwriteWhole() {
@@ -66,15 +72,24 @@ void Surface::FlipTo(Surface& screen) {
   Settle();
   screen.Settle();
   std::swap(m_bytes, screen.m_bytes);
+  std::swap(m_base, screen.m_base);
+  std::swap(m_drawn, screen.m_drawn);
+  ++m_version.changes;
+  ++screen.m_version.changes;
   m_shownFrom = &screen;
   screen.m_shownTo = this;
 }
 
-SurfaceResult Surface::Lock(std::uint16_t** bits, int* pitchBytes) {
+SurfaceResult Surface::Lock(std::uint16_t** bits, int* pitchBytes, const RECT* area) {
   if (m_lost) return SurfaceResult::kLost;
+  if (area && !Contains(*area)) return SurfaceResult::kInvalidRect;
   Settle();
   ++m_locks;
-  if (bits) *bits = Pixels();
+  if (area)
+    Drawn(area->top, area->bottom, area->left, area->right);
+  else
+    Drawn(0, m_height);
+  if (bits) *bits = RawRow(0);
   if (pitchBytes) *pitchBytes = m_pitch;
   return SurfaceResult::kOk;
 }
@@ -82,6 +97,7 @@ SurfaceResult Surface::Lock(std::uint16_t** bits, int* pitchBytes) {
 SurfaceResult Surface::Unlock() {
   if (m_locks == 0) return SurfaceResult::kInvalidParams;
   --m_locks;
+  ++m_version.changes;
   NotifyChanged();
   return SurfaceResult::kOk;
 }
@@ -169,11 +185,16 @@ SurfaceResult Surface::CopyFrom(int x, int y, const Surface& src, const RECT& sr
   const bool keyed = useKey && src.m_hasKey;
   // Copying within one surface: walk rows bottom-up when the target lies below the source.
   const bool same = (&src == this);
+  if (!keyed && !same && w == m_width && h == m_height && src.m_width == m_width && src.m_height == m_height) {
+    CopyWhole(src);
+    NotifyChanged();
+    return SurfaceResult::kOk;
+  }
   if (!keyed && !same && w == m_width && h == m_height) WillOverwriteWhole();
   const bool upward = same && y > srcRect.top;
   for (LONG i = 0; i < h; ++i) {
     const LONG row = upward ? h - 1 - i : i;
-    std::uint16_t* d = Row(y + row) + x;
+    std::uint16_t* d = DrawnRow(y + row, x, x + w);
     const std::uint16_t* s = src.Row(srcRect.top + row) + srcRect.left;
     if (keyed)
       CopyKeyedRow(d, s, w, src.m_key);
@@ -182,6 +203,20 @@ SurfaceResult Surface::CopyFrom(int x, int y, const Surface& src, const RECT& sr
   }
   NotifyChanged();
   return SurfaceResult::kOk;
+}
+
+void Surface::CopyWhole(const Surface& src) {
+  WillOverwriteWhole();
+  if (src.m_shownFrom) src.Settle();  // its version then names what it reads as
+  const bool holdsSrc = m_base == src.m_version;
+  for (int y = 0; y < m_height; ++y) {
+    const Span s = holdsSrc ? m_drawn[static_cast<std::size_t>(y)] : Span{0, m_width};
+    if (s.left < s.right)
+      std::memcpy(RawRow(y) + s.left, src.Row(y) + s.left, static_cast<std::size_t>(s.right - s.left) * 2);
+  }
+  ++m_version.changes;
+  m_base = src.m_version;
+  m_drawn.assign(static_cast<std::size_t>(m_height), Span{});
 }
 
 SurfaceResult Surface::StretchFrom(const RECT& dstRect, const Surface& src, const RECT& srcRect, bool useKey) {
@@ -212,7 +247,7 @@ SurfaceResult Surface::StretchFrom(const RECT& dstRect, const Surface& src, cons
   const long long whole = sw / dw, part = sw % dw;
   for (long long r = 0; r < dh; ++r) {
     const std::uint16_t* s = from->Row(static_cast<int>(fromRect.top + r * sh / dh)) + fromRect.left;
-    std::uint16_t* d = Row(static_cast<int>(dstRect.top + r)) + dstRect.left;
+    std::uint16_t* d = DrawnRow(static_cast<int>(dstRect.top + r), dstRect.left, dstRect.right);
     long long at = 0, rest = 0;
     for (long long c = 0; c < dw; ++c) {
       const std::uint16_t p = s[at];
@@ -235,12 +270,15 @@ SurfaceResult Surface::Fill(const RECT* rect, std::uint16_t colour) {
   const RECT whole{0, 0, m_width, m_height};
   const RECT r = rect ? *rect : whole;
   if (!Contains(r)) return SurfaceResult::kInvalidRect;
-  if (r.left == 0 && r.top == 0 && r.right == m_width && r.bottom == m_height) WillOverwriteWhole();
+  if (r.left == 0 && r.top == 0 && r.right == m_width && r.bottom == m_height) {
+    WillOverwriteWhole();
+    m_base = {};
+  }
   // One row filled, then copied: a plain row copy runs at memory speed.
   const std::size_t w = static_cast<std::size_t>(r.right - r.left);
-  std::uint16_t* first = Row(r.top) + r.left;
+  std::uint16_t* first = DrawnRow(r.top, r.left, r.right);
   std::fill_n(first, w, colour);
-  for (LONG y = r.top + 1; y < r.bottom; ++y) std::memcpy(Row(y) + r.left, first, w * 2);
+  for (LONG y = r.top + 1; y < r.bottom; ++y) std::memcpy(DrawnRow(y, r.left, r.right), first, w * 2);
   NotifyChanged();
   return SurfaceResult::kOk;
 }

@@ -194,13 +194,54 @@ TEST(Surface, FlipKeepsTheShownFrameInTheBackBuffer) {
     EXPECT_EQ(back.PixelAt(5, 5), want(c.back55, 5, 5)) << c.name;
     EXPECT_EQ(screen.PixelAt(5, 5), want(c.screen55, 5, 5)) << c.name;
     // Elsewhere both still hold the flipped frame unless the case overwrote them whole.
-    if (c.back55 == 0) EXPECT_EQ(back.PixelAt(kW - 1, kH - 1), frame.PixelAt(kW - 1, kH - 1)) << c.name;
-    if (c.screen55 == 0) EXPECT_EQ(screen.PixelAt(kW - 1, kH - 1), frame.PixelAt(kW - 1, kH - 1)) << c.name;
+    if (c.back55 == 0) {
+      EXPECT_EQ(back.PixelAt(kW - 1, kH - 1), frame.PixelAt(kW - 1, kH - 1)) << c.name;
+    }
+    if (c.screen55 == 0) {
+      EXPECT_EQ(screen.PixelAt(kW - 1, kH - 1), frame.PixelAt(kW - 1, kH - 1)) << c.name;
+    }
     // A second flip shows what the back holds then.
     const std::uint16_t backThen = back.PixelAt(5, 5);
     back.FlipTo(screen);
     EXPECT_EQ(screen.PixelAt(5, 5), backThen) << c.name;
     EXPECT_EQ(back.PixelAt(5, 5), backThen) << c.name;
+  }
+}
+
+// Idle frames copy an unchanged background whole, draw on it and flip. The copy restores only what
+// was drawn since, so every frame must still match the same drawing done on a fresh surface, also
+// when the background, the drawing or the screen between the flips change.
+TEST(Surface, WholeCopiesOfAnUnchangedBackgroundShowEveryFrameExactly) {
+  constexpr int kW = 40, kH = 30;
+  Surface screen(kW, kH, PixelLayout::k565), back(kW, kH, PixelLayout::k565), background(kW, kH, PixelLayout::k565);
+  Surface sprite(6, 5, PixelLayout::k565);
+  Number(background);
+  sprite.Fill(nullptr, 0x1234);
+  const RECT spriteRect{0, 0, 6, 5}, whole{0, 0, kW, kH};
+  // Frame f: the background, then a drawing that moves with f, by every way of drawing.
+  const auto draw = [&](Surface& s, int f) {
+    s.CopyFrom(0, 0, background, whole, false);
+    s.CopyFrom(f % 30, f % 20, sprite, spriteRect, false);
+    const RECT part{(f * 7) % 30, 25, (f * 7) % 30 + 5, 28};
+    s.Fill(&part, static_cast<std::uint16_t>(f));
+    std::uint16_t* bits = nullptr;
+    int pitch = 0;
+    const RECT locked{3, f % 25, 9, f % 25 + 2};
+    s.Lock(&bits, &pitch, &locked);
+    bits[(f % 25) * pitch / 2 + 4] = 0x4321;
+    s.Unlock();
+    if (f % 3 == 0) s.Row((f * 5) % kH)[(f * 11) % kW] = 0x7777;
+    s.StretchFrom(RECT{30, 2, 39, 9}, sprite, spriteRect, false);
+  };
+  for (int f = 0; f < 24; ++f) {
+    if (f == 9) background.Row(12)[17] = 0x0F0F;  // the background changes once
+    draw(back, f);
+    Surface want(kW, kH, PixelLayout::k565);
+    draw(want, f);
+    back.FlipTo(screen);
+    if (f % 5 == 4) screen.Row(1)[1] = 0x2222;  // painted onto the screen between frames
+    for (int y = 0; y < kH; ++y)
+      for (int x = 0; x < kW; ++x) ASSERT_EQ(back.PixelAt(x, y), want.PixelAt(x, y)) << f << " " << x << "," << y;
   }
 }
 
