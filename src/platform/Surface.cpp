@@ -168,6 +168,78 @@ void CopyKeyedRow(std::uint16_t* dst, const std::uint16_t* src, int n, std::uint
 #endif
 }
 
+// The columns of a stretch, for one row at a time: target column c reads source column
+// c * sw / dw. Where eight target pixels read from sixteen source pixels in a row (a zoom, or a
+// shrink to no less than half), they are picked from two 16-byte loads by byte shuffles.
+class StretchColumns {
+ public:
+  StretchColumns(long long sw, long long dw) : m_columns(static_cast<std::size_t>(dw)) {
+    for (long long c = 0, at = 0, rest = 0; c < dw; ++c) {
+      m_columns[static_cast<std::size_t>(c)] = static_cast<std::int32_t>(at);
+      at += sw / dw;
+      rest += sw % dw;
+      if (rest >= dw) {
+        ++at;
+        rest -= dw;
+      }
+    }
+#if defined(TV_X86)
+    static const bool ssse3 = __builtin_cpu_supports("ssse3");
+    if (!ssse3) return;
+    for (std::size_t i = 0; i + 8 <= m_columns.size(); i += 8) {
+      Group g;
+      g.base = m_columns[i];
+      if (m_columns[i + 7] - g.base >= 16) break;  // wider: this group and the rest pixel by pixel
+      for (int k = 0; k < 8; ++k) {
+        const int o = m_columns[i + static_cast<std::size_t>(k)] - g.base;
+        std::uint8_t* from = o < 8 ? g.low : g.high;
+        std::uint8_t* none = o < 8 ? g.high : g.low;
+        from[2 * k] = static_cast<std::uint8_t>(2 * (o % 8));
+        from[2 * k + 1] = static_cast<std::uint8_t>(2 * (o % 8) + 1);
+        none[2 * k] = none[2 * k + 1] = 0x80;  // a zero, or'ed with the other half's byte
+      }
+      m_groups.push_back(g);
+    }
+#endif
+  }
+
+  // dst[c] = src[column c]; `readable` pixels from `src` on are inside its buffer.
+  void Row(std::uint16_t* dst, const std::uint16_t* src, long long readable) const {
+    const int n = static_cast<int>(m_columns.size());
+    int c = 0;
+#if defined(TV_X86)
+    c = Shuffle(dst, src, m_groups, readable);
+#endif
+    for (; c < n; ++c) dst[c] = src[m_columns[static_cast<std::size_t>(c)]];
+  }
+
+ private:
+  struct Group {
+    std::int32_t base = 0;
+    alignas(16) std::uint8_t low[16];
+    alignas(16) std::uint8_t high[16];
+  };
+#if defined(TV_X86)
+  // The groups' pixels while their loads stay readable; returns how many pixels were written.
+  __attribute__((target("ssse3"))) static int Shuffle(std::uint16_t* dst, const std::uint16_t* src,
+                                                       const std::vector<Group>& groups, long long readable) {
+    int c = 0;
+    for (const Group& g : groups) {
+      if (g.base + 16 > readable) break;
+      const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + g.base));
+      const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + g.base + 8));
+      const __m128i low = _mm_shuffle_epi8(a, _mm_load_si128(reinterpret_cast<const __m128i*>(g.low)));
+      const __m128i high = _mm_shuffle_epi8(b, _mm_load_si128(reinterpret_cast<const __m128i*>(g.high)));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + c), _mm_or_si128(low, high));
+      c += 8;
+    }
+    return c;
+  }
+#endif
+  std::vector<std::int32_t> m_columns;
+  std::vector<Group> m_groups;
+};
+
 }  // namespace
 
 SurfaceResult Surface::CopyFrom(int x, int y, const Surface& src, const RECT& srcRect, bool useKey) {
@@ -243,22 +315,27 @@ SurfaceResult Surface::StretchFrom(const RECT& dstRect, const Surface& src, cons
   const bool keyed = useKey && from->m_hasKey;
   const std::uint16_t key = from->m_key;
   if (!keyed && &src != this && dw == m_width && dh == m_height) WillOverwriteWhole();
-  // Column c reads source column c * sw / dw, stepped exactly without a division per pixel.
-  const long long whole = sw / dw, part = sw % dw;
+  // Each source row is stretched once; the target rows repeating it copy that line (a keyed
+  // stretch keeps it aside, a plain one copies the target row before).
+  const StretchColumns columns(sw, dw);
+  std::vector<std::uint16_t> keyedLine(keyed ? static_cast<std::size_t>(dw) : 0);
+  const std::uint16_t* line = nullptr;
+  long long lineRow = -1;
   for (long long r = 0; r < dh; ++r) {
-    const std::uint16_t* s = from->Row(static_cast<int>(fromRect.top + r * sh / dh)) + fromRect.left;
+    const long long sr = fromRect.top + r * sh / dh;
     std::uint16_t* d = DrawnRow(static_cast<int>(dstRect.top + r), dstRect.left, dstRect.right);
-    long long at = 0, rest = 0;
-    for (long long c = 0; c < dw; ++c) {
-      const std::uint16_t p = s[at];
-      if (!keyed || p != key) d[c] = p;
-      at += whole;
-      rest += part;
-      if (rest >= dw) {
-        ++at;
-        rest -= dw;
-      }
+    if (sr != lineRow) {
+      const long long readable = (from->m_height - sr) * from->m_pitch / 2 - fromRect.left;
+      std::uint16_t* into = keyed ? keyedLine.data() : d;
+      columns.Row(into, from->Row(static_cast<int>(sr)) + fromRect.left, readable);
+      line = into;
+      lineRow = sr;
+      if (!keyed) continue;
     }
+    if (keyed)
+      CopyKeyedRow(d, line, static_cast<int>(dw), key);
+    else
+      std::memcpy(d, line, static_cast<std::size_t>(dw) * 2);
   }
   NotifyChanged();
   return SurfaceResult::kOk;

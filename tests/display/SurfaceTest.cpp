@@ -111,17 +111,41 @@ TEST(Surface, FillsAndStretches) {
 }
 
 TEST(Surface, StretchesPickTheNearestSourcePixelAtEveryRatio) {
-  // Destination column c shows source column c * sw / dw (rows likewise), shrinking or growing.
-  const int sizes[][2] = {{7, 3}, {3, 7}, {10, 10}, {13, 40}, {40, 13}, {800, 799}, {1, 5}};
-  for (const auto& sz : sizes) {
-    const int sw = sz[0], dw = sz[1];
-    Surface src(sw, 3, PixelLayout::k565), dst(dw, 5, PixelLayout::k565);
-    for (int y = 0; y < 3; ++y)
-      for (int x = 0; x < sw; ++x) src.Row(y)[x] = static_cast<std::uint16_t>(y * 1000 + x);
-    ASSERT_EQ(dst.StretchFrom(RECT{0, 0, dw, 5}, src, RECT{0, 0, sw, 3}, false), SurfaceResult::kOk);
-    for (int y = 0; y < 5; ++y)
-      for (int x = 0; x < dw; ++x)
-        ASSERT_EQ(dst.PixelAt(x, y), (y * 3 / 5) * 1000 + x * sw / dw) << sw << "->" << dw << " at " << x << "," << y;
+  // Target column c shows source column c * sw / dw (rows likewise) of the source rectangle,
+  // growing or shrinking, keyed or not, up to the source buffer's last pixel (the vector paths
+  // read ahead of the pixel they pick).
+  const struct {
+    int sw, sh, dw, dh;
+    bool keyed;
+  } cases[] = {
+      {7, 3, 3, 5, false},       {3, 7, 7, 3, false},         {10, 10, 10, 10, false},  {13, 4, 40, 9, false},
+      {40, 9, 13, 4, false},     {800, 3, 799, 5, false},     {1, 5, 5, 1, false},      {400, 30, 800, 60, false},
+      {400, 30, 800, 60, true},  {1000, 50, 800, 40, false},  {97, 13, 203, 31, true},  {203, 31, 97, 13, true},
+      {120, 7, 300, 11, false},  {300, 11, 120, 7, true},
+  };
+  constexpr std::uint16_t kKey = 0x0007, kUnder = 0x5A5A;
+  const auto pixel = [](int x, int y) {
+    return static_cast<std::uint16_t>((x * 7 + y * 131) % 97 == 0 ? kKey : x * 31 + y * 1009 + 1);
+  };
+  for (const auto& c : cases) {
+    // The source rectangle sits at (2, 1) and reaches the buffer's last row and column.
+    Surface src(c.sw + 2, c.sh + 1, PixelLayout::k565), dst(c.dw + 3, c.dh + 2, PixelLayout::k565);
+    for (int y = 0; y < c.sh + 1; ++y)
+      for (int x = 0; x < c.sw + 2; ++x) src.Row(y)[x] = pixel(x, y);
+    src.SetColorKey(kKey);
+    dst.Fill(nullptr, kUnder);
+    const RECT to{3, 2, 3 + c.dw, 2 + c.dh};
+    ASSERT_EQ(dst.StretchFrom(to, src, RECT{2, 1, 2 + c.sw, 1 + c.sh}, c.keyed), SurfaceResult::kOk);
+    for (int y = 0; y < c.dh + 2; ++y)
+      for (int x = 0; x < c.dw + 3; ++x) {
+        std::uint16_t want = kUnder;
+        if (x >= 3 && y >= 2 && x < 3 + c.dw && y < 2 + c.dh) {
+          const std::uint16_t p = pixel(2 + (x - 3) * c.sw / c.dw, 1 + (y - 2) * c.sh / c.dh);
+          if (!c.keyed || p != kKey) want = p;
+        }
+        ASSERT_EQ(dst.PixelAt(x, y), want)
+            << c.sw << "x" << c.sh << "->" << c.dw << "x" << c.dh << " keyed " << c.keyed << " at " << x << "," << y;
+      }
   }
 }
 
