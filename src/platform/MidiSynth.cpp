@@ -56,6 +56,8 @@ bool MidiSynth::Create() {
   // test that renders on demand hears exactly the notes of that stretch.
   fluid_settings_setstr(m_settings, "player.timing-source", "sample");
   fluid_settings_setint(m_settings, "synth.cpu-cores", 1);
+  // Only the samples of the instruments a piece selects are loaded, not the whole SoundFont.
+  fluid_settings_setint(m_settings, "synth.dynamic-sample-loading", 1);
   fluid_settings_setnum(m_settings, "synth.gain", 0.6);
   return true;
 }
