@@ -95,7 +95,6 @@ FT_Library Library() {
   return lib;
 }
 
-// Whole font files in memory, once each.
 using FaceKey = std::tuple<std::string, bool, LONG, LONG>;
 std::map<FaceKey, std::unique_ptr<SizedFace>> g_faces;
 

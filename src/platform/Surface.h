@@ -132,8 +132,8 @@ class Surface {
   };
   Version m_version;
   // What the pixel memory holds, moving with it through flips: the pixels `m_base` had (the
-  // version last copied whole onto it; none when its surface number is 0) except on the rows
-  // spans marked in `m_drawn` (one a row, empty when left == right). An idle frame that copies an
+  // version last copied whole onto it; none when its surface number is 0) except on the spans
+  // marked in `m_drawn` (one a row, empty when left == right). An idle frame that copies an
   // unchanged background whole onto its last frame but one then copies back only what was drawn
   // over since.
   struct Span {
