@@ -25,10 +25,13 @@ if (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; then
 fi
 
 out=$(mktemp)
-"$build/tools/gameserver" --port "$port" >"$out" 2>&1 &
+# The mall's items at the catalogue's prices.
+setup=$(mktemp)
+echo "catalogue $build/data/TextFile/listbox_item2.skr" >"$setup"
+"$build/tools/gameserver" --port "$port" --script "$setup" >"$out" 2>&1 &
 server_pid=$!
 # The server ends before the script does.
-trap 'kill "$server_pid" 2>/dev/null || true; wait "$server_pid" 2>/dev/null || true; rm -f "$out"' EXIT
+trap 'kill "$server_pid" 2>/dev/null || true; wait "$server_pid" 2>/dev/null || true; rm -f "$out" "$setup"' EXIT
 for _ in $(seq 100); do
   grep -q '^listening' "$out" && break
   if ! kill -0 "$server_pid" 2>/dev/null; then

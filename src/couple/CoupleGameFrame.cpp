@@ -108,10 +108,10 @@ void CoupleGameFrame::DrawNumber(int x, int y, int value, int style) {
 
 void CoupleGameFrame::DrawFrame() { Draw(m_pFrame, 0, 0, 800, 600, 0, 0, TRUE); }
 
-void CoupleGameFrame::DrawStartImage() { Draw(m_pStartImage, 0, 0, 342, 293, 230, 127, FALSE); }
+void CoupleGameFrame::DrawStartImage() { Draw(m_pStartImage, 0, 0, 342, 293, 230, 127, m_bKeyedBoards); }
 
 void CoupleGameFrame::DrawResultBoard() {
-  Draw(m_pEndImage, 0, 0, 342, 293, 230, 127, FALSE);
+  Draw(m_pEndImage, 0, 0, 342, 293, 230, 127, m_bKeyedBoards);
   DrawNumber(115, 49, m_iManScore, STYLE_MAN);
   DrawNumber(748, 49, m_iWomanScore, STYLE_WOMAN);
   int man = 0, woman = 0;

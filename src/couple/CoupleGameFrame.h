@@ -87,6 +87,8 @@ class CoupleGameFrame {
   // The play's milliseconds as of the last PlayOver.
   DWORD m_dwPlayed = 0;
   bool m_bStartSoundPlayed = false;
+  // The start picture and the end board are drawn with the colour key.
+  BOOL m_bKeyedBoards = FALSE;
 
  protected:
   // Back to the first frame of a game: both scores 0 and the timers stopped.

@@ -322,16 +322,13 @@ void SelectGame::LoadSelectedGameResource(int game) {
   switch (game) {
     case 1:
       g_pAdamEve->InitializeResource();
-      g_pAdamEve->m_dpidPartner = GetPartnerDpid();
-      // The side is known from the start, so an early message of the partner lands on his side.
-      g_pAdamEve->m_iMySide = g_iMySex - 1;
+      g_pAdamEve->EnterGame(GetPartnerDpid());
       SCREENMODE = ID_SCREENMODE_BANANA;
       g_Log.Write("시디먹기 게임이 선택되었다...");
       break;
     case 2:
       g_pEatFood->InitializeResource();
-      g_pEatFood->m_dpidPartner = GetPartnerDpid();
-      g_pEatFood->m_iMySide = g_iMySex - 1;
+      g_pEatFood->EnterGame(GetPartnerDpid());
       SCREENMODE = ID_SCREENMODE_EATFOOD;
       g_Log.Write("라면먹기 게임이 선택되었다...");
       break;

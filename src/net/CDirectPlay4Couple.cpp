@@ -104,16 +104,16 @@ void CDirectPlay4::ReceiveAEScore(const MSG_AE_SCORE& m, DPID from) {
   if (AdamEveFrom(from)) g_pAdamEve->SetPartnerScore(m.iValue);
 }
 void CDirectPlay4::ReceiveAEDirection(const MSG_AE_DIRECTION& m, DPID from) {
-  if (AdamEveFrom(from) && InRange(m.iValue, 0, 2)) g_pAdamEve->SetPartnerDirection(m.iValue);
+  if (AdamEveFrom(from)) g_pAdamEve->SetPartnerDirection(m.iValue);
 }
 void CDirectPlay4::ReceiveAEItem(const MSG_AE_ITEM& m, DPID from) {
-  if (AdamEveFrom(from) && InRange(m.iKind, 1, 3)) g_pAdamEve->AddItem(m.iKind, m.iReserved, m.iX, m.iY);
+  if (AdamEveFrom(from)) g_pAdamEve->AddItem(m.iKind, m.iReserved, m.iX, m.iY);
 }
 void CDirectPlay4::ReceiveAEPosition(const MSG_AE_POSITION& m, DPID from) {
   if (AdamEveFrom(from)) g_pAdamEve->SetPartnerPosition(m.iValue);
 }
 void CDirectPlay4::ReceiveAEState(const MSG_AE_STATE& m, DPID from) {
-  if (AdamEveFrom(from) && InRange(m.iValue, 0, 9)) g_pAdamEve->SetPartnerState(m.iValue);
+  if (AdamEveFrom(from)) g_pAdamEve->SetPartnerState(m.iValue);
 }
 
 // Ramen eating.
@@ -188,9 +188,10 @@ void CDirectPlay4::SWReceiveDynamicStateSync(const MSG_SW_DYNAMIC_STATE_SYNC& m,
     g_Log.Write("SWReceive error - pMsg.dwType가 맞지 않습니다!!");
     return;
   }
-  if (!g_pSubwayGame || !FromPartner(from, g_pSubwayGame->m_dpidPartner) || !InRange(m.iKind, 1, 6)) return;
-  const std::int32_t values[7] = {m.iKind, m.iState, m.iStampStep, m.iLook, m.iKey, m.iVariant, m.iScore};
-  std::memcpy(g_pSubwayGame->m_iPartnerTicket, values, sizeof values);
+  if (!g_pSubwayGame || !FromPartner(from, g_pSubwayGame->m_dpidPartner)) return;
+  // The new-passenger flag is not needed: the state says it.
+  const std::int32_t values[SubwayGame::P_COUNT] = {m.iKind, m.iState, m.iStampStep, m.iLook, m.iKey, m.iVariant, m.iScore};
+  g_pSubwayGame->SetPartnerTicket(values);
 }
 
 // Video chat.

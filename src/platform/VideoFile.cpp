@@ -25,6 +25,15 @@ struct VideoFile::Impl {
 VideoFile::VideoFile() = default;
 VideoFile::~VideoFile() = default;
 
+namespace {
+
+// A frame of at most 32767 pixels a side and 4096x4096 in all (64 MB at 32 bits a pixel).
+bool SizeWithinBounds(int width, int height) {
+  return width <= 32767 && height <= 32767 && static_cast<std::int64_t>(width) * height <= 4096 * 4096;
+}
+
+}  // namespace
+
 bool VideoFile::IsOpen() const { return m_impl != nullptr; }
 
 void VideoFile::Close() {
@@ -38,6 +47,12 @@ bool VideoFile::Open(const std::string& path) {
   av_log_set_level(AV_LOG_QUIET);
   auto impl = std::make_unique<Impl>();
   if (avformat_open_input(&impl->format, path.c_str(), nullptr, nullptr) < 0) return false;
+  // The stream probe opens a decoder at the size the header names, and a decoder allocates its
+  // frames at once: a header of a few bytes could cost gigabytes and seconds before any check.
+  for (unsigned i = 0; i < impl->format->nb_streams; ++i) {
+    const AVCodecParameters* par = impl->format->streams[i]->codecpar;
+    if (par->codec_type == AVMEDIA_TYPE_VIDEO && !SizeWithinBounds(par->width, par->height)) return false;
+  }
   if (avformat_find_stream_info(impl->format, nullptr) < 0) return false;
   // The first video stream, as the file lists them.
   for (unsigned i = 0; i < impl->format->nb_streams; ++i) {
@@ -63,7 +78,7 @@ bool VideoFile::Open(const std::string& path) {
   info.height = st->codecpar->height;
   info.bitCount = st->codecpar->bits_per_coded_sample;
   info.fileBytes = impl->format->pb ? avio_size(impl->format->pb) : 0;
-  if (info.width <= 0 || info.height <= 0 || info.width > 32767 || info.height > 32767) return false;
+  if (info.width <= 0 || info.height <= 0 || !SizeWithinBounds(info.width, info.height)) return false;
   m_impl = std::move(impl);
   m_info = info;
   return true;

@@ -34,11 +34,12 @@ TEST(MultiProcessBarrier, ThreeClientsPassTogetherAndTheHeldBackOneQuits) {
   if (access(tool.c_str(), X_OK) != 0) GTEST_SKIP() << "barrierroom not built";
   const std::string port = std::to_string(testports::NextPort());
   // Joining at 2 s and 4 s (time for the host to be up, even on a loaded machine); stage 4
-  // reached at 6 s, 6.5 s and 10 s; stage 6 at 11 s by two of them, never by the third.
+  // reached at 20 s, 20.5 s and 24 s, well after both have joined even when a loaded machine is
+  // slow to start them; stage 6 at 25 s by two of them, never by the third.
   const char* args[3] = {
-      "host 127.0.3.2 - 1 alice 1 0 104000 4@6000 6@11000",
-      "join 127.0.3.3 127.0.3.2 2 bob 1 2000 104000 4@6500 6@11000",
-      "join 127.0.3.4 127.0.3.2 1 carl 1 4000 104000 4@10000",
+      "host 127.0.3.2 - 1 alice 1 0 118000 4@20000 6@25000",
+      "join 127.0.3.3 127.0.3.2 2 bob 1 2000 118000 4@20500 6@25000",
+      "join 127.0.3.4 127.0.3.2 1 carl 1 4000 118000 4@24000",
   };
   Child runs[3];
   for (int i = 0; i < 3; ++i) {
@@ -55,19 +56,19 @@ TEST(MultiProcessBarrier, ThreeClientsPassTogetherAndTheHeldBackOneQuits) {
   for (Child& r : runs) ASSERT_TRUE(Has(r.out, "passed 4 at ")) << r.out;
   // Nobody passes stage 4 before the last one has come to it. Each process counts from its own
   // start, a loaded machine starting them up to some 150 ms of wall time (2 s of game time) apart;
-  // a barrier that did not wait would open at 6 s, or 11 s for stage 6.
-  for (Child& r : runs) EXPECT_GE(TimeOf(r.out, "passed 4"), 8000) << r.out;
-  for (Child& r : runs) EXPECT_LT(TimeOf(r.out, "passed 4"), 15000) << r.out;
+  // a barrier that did not wait would open at 20 s, or 25 s for stage 6.
+  for (Child& r : runs) EXPECT_GE(TimeOf(r.out, "passed 4"), 22000) << r.out;
+  for (Child& r : runs) EXPECT_LT(TimeOf(r.out, "passed 4"), 29000) << r.out;
 
   // The two at stage 6 go on 90 s after their arrival; the host's delay ends the held-back one.
   EXPECT_EQ(WEXITSTATUS(runs[0].status), 0) << runs[0].out;
   EXPECT_EQ(WEXITSTATUS(runs[1].status), 0) << runs[1].out;
-  EXPECT_GE(TimeOf(runs[0].out, "passed 6"), 95000) << runs[0].out;
-  EXPECT_GE(TimeOf(runs[1].out, "passed 6"), 95000) << runs[1].out;
+  EXPECT_GE(TimeOf(runs[0].out, "passed 6"), 109000) << runs[0].out;
+  EXPECT_GE(TimeOf(runs[1].out, "passed 6"), 109000) << runs[1].out;
   EXPECT_EQ(WEXITSTATUS(runs[2].status), 3) << runs[2].out;
   // The tool prints its notice as UTF-8.
   EXPECT_TRUE(Has(runs[2].out, platform::Cp949ToUtf8("quit: 다른 사용자들과 연결이 끊어졌습니다. at "))) << runs[2].out;
-  EXPECT_GE(TimeOf(runs[2].out, "quit:"), 94000) << runs[2].out;
+  EXPECT_GE(TimeOf(runs[2].out, "quit:"), 108000) << runs[2].out;
   EXPECT_FALSE(Has(runs[0].out, "quit:"));
   EXPECT_FALSE(Has(runs[1].out, "quit:"));
 }

@@ -14,21 +14,13 @@
 #include "../program/ClientProcess.h"
 #include "../program/RoomDriver.h"
 #include "../program/ScreenPixels.h"
+#include "CoupleGamePlay.h"
+#include "PlayCd.h"
 #include "common/LocalGameServer.h"
 
 namespace {
 
 using namespace roomdriver;
-
-// The board: octopuses stand at these columns and rows; a hammer hits where its cursor is in a
-// hole's box. The man's holes are columns 0 and 1, the woman's 2 and 3.
-constexpr int kColumnX[4] = {55, 230, 405, 580};
-constexpr int kRowY[4] = {63, 179, 285, 395};
-constexpr int kManHitX[4] = {30, 205, 380, 555};
-constexpr int kWomanHitX[4] = {80, 255, 430, 605};
-constexpr int kHitY[4] = {8, 124, 230, 340};
-// Where a rising octopus's body is, within its 160x184 frame.
-constexpr int kBodyX = 80, kBodyY = 130;
 
 // Cells of the choice panel.
 constexpr int kCdCell[2] = {276, 275}, kOctopusCell[2] = {276, 397};
@@ -48,42 +40,6 @@ class OctopusProgram : public ProgramTest {
       Pause(300);
     }
     return "game is " + c.Command("probe game") + ", mode " + c.Command("probe screenmode");
-  }
-
-  // Hammers the octopuses of one half until the game leaves its mode; answers the hits tried.
-  // The game's cursor moves by the mouse's motion only: after one long move to the corner
-  // (-5000, -5000) stands for the cursor's (0, 0).
-  static int Hammer(ClientProcess& c, bool man) {
-    const Picture octopus = Load("Images/CoupleSelect/Octopus/OctOctopus.pic");
-    const int body = octopus.At(kBodyX, kBodyY);
-    auto to = [](int x, int y) { return std::to_string(x - 5000) + " " + std::to_string(y - 5000); };
-    c.Command("move -5000 -5000");
-    const std::string park = man ? to(700, 560) : to(5, 590);
-    int tries = 0;
-    bool parked = false;
-    while (c.Command("probe screenmode") == "52") {
-      for (int row = 0; row < 4; ++row)
-        for (int col = man ? 0 : 2; col < (man ? 2 : 4); ++col) {
-          if (ScreenPixel(c, kColumnX[col] + kBodyX, kRowY[row] + kBodyY) != body) continue;
-          if (!parked) {
-            // The first octopus shows that the play reads the mouse: the cursor is in the corner.
-            Pause(100);
-            c.Command("move " + park);
-            parked = true;
-            continue;
-          }
-          // Inside the hole's box and below the row above's.
-          const int x = (man ? kManHitX : kWomanHitX)[col] + 57, y = kHitY[row] + 135;
-          c.Command("click " + to(x, y) + " down");
-          Pause(50);
-          c.Command("click " + to(x, y) + " up");
-          c.Command("move " + park);
-          ++tries;
-          if (man && tries == 3) c.Command("capture " + ::testing::TempDir() + "octopus-man.png");
-        }
-      Pause(5);
-    }
-    return tries;
   }
 };
 
@@ -111,13 +67,7 @@ TEST_F(OctopusProgram, ACoupleHammersAgainstEachOtherAndAManPlaysAlone) {
   ASSERT_TRUE(woman.WaitProbe("screenmode", "52", 20000)) << woman.Command("probe screenmode");
   ASSERT_TRUE(alone.WaitProbe("screenmode", "85", 20000)) << alone.Command("probe screenmode");
 
-  int manTries = 0, womanTries = 0;
-  std::thread manHands([&] { manTries = Hammer(man, true); });
-  std::thread womanHands([&] { womanTries = Hammer(woman, false); });
-  manHands.join();
-  womanHands.join();
-  EXPECT_GT(manTries, 0);
-  EXPECT_GT(womanTries, 0);
+  EXPECT_EQ(coupleplay::PlayOctopus(man, woman), "");
   ASSERT_TRUE(man.WaitProbe("screenmode", "91", 20000)) << man.Command("probe screenmode");
   ASSERT_TRUE(woman.WaitProbe("screenmode", "91", 20000)) << woman.Command("probe screenmode");
 
@@ -150,6 +100,38 @@ TEST_F(OctopusProgram, ACoupleHammersAgainstEachOtherAndAManPlaysAlone) {
   }
   EXPECT_NE(alone.LogText().find("Starting ID_SCREENMODE_ALONE_COUPLE_DELETE"), std::string::npos);
   EXPECT_NE(alone.LogText().find("11번 동기화 완료"), std::string::npos);
+}
+
+// The CD game at the show's clock: a couple walks across the board with the arrow keys, catches
+// what falls on it, and each client hands over the same couple total.
+TEST_F(OctopusProgram, ACoupleCatchesCdsAtTheShowsClock) {
+  members = {{"man1", 1, "127.0.0.2"}, {"woman1", 2, "127.0.0.3"}};
+  for (const Member& m : members) server.AddUser(m.id, m.sex);
+  const int peerPort = testports::NextPort();
+  for (const Member& m : members)
+    clients.push_back(Launch(server, m, peerPort, {"TELLURIVAN_FRAME_PACING=1", "TELLURIVAN_TIME_SCALE=5"}));
+  EnterAll(clients, members);
+  if (HasFatalFailure()) return;
+  ClientProcess &man = *clients[0], &woman = *clients[1];
+  ASSERT_EQ(MakeRoom(man, "cd"), "");
+  ASSERT_EQ(JoinRoom(woman, "cd"), "");
+  ASSERT_TRUE(RoomShows(man, {"man1", "woman1"}, 20000));
+  for (auto& c : clients) ASSERT_EQ(c->Command("test-couple-select"), "ok");
+  for (auto& c : clients) ASSERT_TRUE(c->WaitProbe("screenmode", "31", 20000)) << c->Command("probe screenmode");
+  OnAll([](std::size_t, ClientProcess& c) { return Choose(c, kCdCell, "1"); });
+  if (HasFailure()) return;
+  for (auto& c : clients) ASSERT_TRUE(c->WaitProbe("screenmode", "50", 60000)) << c->Command("probe screenmode");
+
+  EXPECT_EQ(coupleplay::PlayCd(man, woman), "");
+  for (auto& c : clients) ASSERT_TRUE(c->WaitProbe("screenmode", "91", 20000)) << c->Command("probe screenmode");
+  int manScore = 0, manTotal = 0, womanScore = 0, womanTotal = 0;
+  ASSERT_EQ(std::sscanf(man.Command("probe gamescore").c_str(), "%d %d", &manScore, &manTotal), 2);
+  ASSERT_EQ(std::sscanf(woman.Command("probe gamescore").c_str(), "%d %d", &womanScore, &womanTotal), 2);
+  EXPECT_GT(manScore + womanScore, 0);
+  EXPECT_EQ(manScore % 70 + womanScore % 70, 0);
+  EXPECT_EQ(manTotal, womanTotal);
+  EXPECT_EQ(manTotal, manScore + womanScore);
+  EXPECT_NE(man.LogText().find("시디먹기 SCREENMODE=ID_SCREENMODE_COUPLEGAME_RESULT로 전환"), std::string::npos);
 }
 
 }  // namespace

@@ -250,6 +250,10 @@ TEST(Figures, NoFigureHoldsAColourKey) {
       draws.push_back("hammer 0 0 151 162 down=" + std::to_string(down) + " head=" + std::to_string(head) + " color=#4775C6");
   for (const char* emblem : {"cd 0 0 100 100", "ramen 0 0 120 100", "ticket 0 0 140 80 color=#0000FF"})
     draws.push_back(emblem);
+  for (const char* kind : {"water", "noodles", "radish", "kimchi"})
+    for (const char* bite : {"0", "1"}) draws.push_back(std::string("food 0 0 100 80 kind=") + kind + " bite=" + bite);
+  for (const char* pose : {"raised", "stamp", "stop", "palm"})
+    draws.push_back(std::string("stamphand 0 0 160 200 sleeve=#0000FF ink=#4775C6 pose=") + pose);
   for (int sex : {1, 2}) {
     const std::string s = "sex=" + std::to_string(sex);
     draws.push_back("body 0 0 200 440 " + s);
@@ -455,8 +459,11 @@ TEST(Figures, ADoorSwingsOpenOntoTheLitRoomWithItsSignOnItsLeaf) {
     // The leaf narrows toward its hinge on the left as the lit room behind it widens.
     EXPECT_LT(l.count, lastLeaf);
     EXPECT_GT(lit.count, lastLight);
-    if (open == 0) EXPECT_EQ(lit.count, 0);
-    if (open > 0) EXPECT_GT(lit.x, l.x);
+    if (open == 0) {
+      EXPECT_EQ(lit.count, 0);
+    } else {
+      EXPECT_GT(lit.x, l.x);
+    }
     lastLeaf = l.count;
     lastLight = lit.count;
     // The sign rides on the leaf's upper panel.
@@ -694,6 +701,30 @@ TEST(Figures, AnOctopusRisesThenIsHitOrGoneAndAHammerStrikesWhereItsHeadIs) {
     }
 }
 
+// The attendant's arm: each pose in its own box, the flipped one reaching from the other side.
+TEST(Figures, TheAttendantsArmStaysInItsBoxAndFlipsForTheRightBooth) {
+  struct Pose {
+    const char* name;
+    int w, h;
+  };
+  for (const Pose& pose : {Pose{"raised", 187, 105}, Pose{"stamp", 98, 180}, Pose{"stop", 96, 127}, Pose{"palm", 161, 254}}) {
+    SCOPED_TRACE(pose.name);
+    int left[2] = {}, right[2] = {};
+    for (int flip : {0, 1}) {
+      const Picture p = Figure(pose.w + 20, pose.h + 20,
+                               "stamphand 10 10 " + std::to_string(pose.w) + " " + std::to_string(pose.h) +
+                                   " pose=" + pose.name + " flip=" + std::to_string(flip));
+      EXPECT_TRUE(InsideOnly(p, 10, 10, 10 + pose.w, 10 + pose.h));
+      for (int y = 0; y < p.height; ++y)
+        for (int x = 0; x < p.width; ++x)
+          if (!(p.At(x, y) == Rgb{255, 0, 255})) ++(x < p.width / 2 ? left : right)[flip];
+    }
+    EXPECT_GT(left[0] + right[0], pose.w * pose.h / 8);
+    EXPECT_NEAR(left[0], right[1], (left[0] + right[0]) / 20);
+    EXPECT_NEAR(right[0], left[1], (left[0] + right[0]) / 20);
+  }
+}
+
 TEST(Figures, TheGamesEmblemsDifferAndFillTheirBoxes) {
   std::vector<std::vector<std::uint8_t>> seen;
   for (const char* emblem : {"cd 10 10 100 100", "ramen 10 10 100 100", "ticket 10 10 100 100"}) {
@@ -707,6 +738,23 @@ TEST(Figures, TheGamesEmblemsDifferAndFillTheirBoxes) {
     for (const auto& other : seen) EXPECT_NE(p.rgb, other);
     seen.push_back(p.rgb);
   }
+}
+
+// The ramen game's foods: each kind whole and as a bite is its own picture, inside its box, and
+// the water is the glass's blue, the kimchi red, the radish yellow.
+TEST(Figures, EachFoodWholeAndAsABite) {
+  const std::pair<const char*, Rgb> kinds[] = {
+      {"water", {120, 185, 235}}, {"noodles", {150, 120, 100}}, {"radish", {250, 220, 60}}, {"kimchi", {215, 45, 35}}};
+  std::vector<std::vector<std::uint8_t>> seen;
+  for (const auto& [kind, colour] : kinds)
+    for (const char* bite : {"0", "1"}) {
+      SCOPED_TRACE(std::string(kind) + " " + bite);
+      const Picture p = Figure(120, 100, std::string("food 10 10 100 80 kind=") + kind + " bite=" + bite);
+      EXPECT_TRUE(InsideOnly(p, 10, 10, 110, 90));
+      EXPECT_GT(CentreOf(p, colour).count, 40);
+      for (const auto& other : seen) EXPECT_NE(p.rgb, other);
+      seen.push_back(p.rgb);
+    }
 }
 
 TEST(Figures, DrawingIsDeterministic) {

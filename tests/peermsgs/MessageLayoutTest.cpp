@@ -88,7 +88,7 @@ TEST_F(MessageLayoutTest, EverySenderWritesItsRecordByteExact) {
       {"cd item", [] { DP->SendAEItem(2, 0, 300, 0); }, 0x1130, 20, true, {{4, 2}, {8, 0}, {12, 300}, {16, 0}}},
       {"cd position", [] { DP->SendAEPosition(123); }, 0x1140, 8, true, {{4, 123}}},
       {"cd state", [] { DP->SendAEState(7); }, 0x1150, 8, true, {{4, 7}}},
-      {"cd position timer", [] { g_pAdamEve->m_fAdamX = 77.9f; CDirectPlay4::AEPositionTimerProc(nullptr, 0, 1, 0); },
+      {"cd position timer", [] { g_pAdamEve->m_dAdamX = 77.9; CDirectPlay4::AEPositionTimerProc(nullptr, 0, 1, 0); },
        0x1140, 8, true, {{4, 77}}},
       {"ramen state", [] { DP->SendEatState(1, 3); }, 0x1210, 12, true, {{4, 1}, {8, 3}}},
       {"ramen score", [] { DP->SendEatScore(9); }, 0x1220, 8, true, {{4, 9}}},

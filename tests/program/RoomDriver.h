@@ -168,15 +168,26 @@ inline std::string EnterLobby(ClientProcess& c, const std::string& id) {
   c.Command("click 690 450");
   if (!c.WaitProbe("screenmode", "24", 15000)) return "face, mode " + c.Command("probe screenmode");
   Pause(2000);  // the door opens
-  // A suit and shoes (the room lets nobody out undressed), then finish.
-  for (const char* at : {"600 100", "550 470", "600 470", "600 300", "500 420"}) {
-    c.Command(std::string("move ") + at);
-    c.Command(std::string("click ") + at);
-    Pause(700);
+  // A suit and shoes (the room lets nobody out undressed), then finish. On a loaded machine the
+  // room may not have taken a click yet: what it did not take is clicked again.
+  auto dressed = [&c] {
+    int top = 0, bottom = 0, suit = 0, shoes = 0;
+    if (std::sscanf(c.Command("probe outfit").c_str(), "%d %d %d %d", &top, &bottom, &suit, &shoes) != 4) return false;
+    return (suit > 0 || (top > 0 && bottom > 0)) && shoes > 0;
+  };
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    if (!dressed())
+      for (const char* at : {"600 100", "550 470", "600 470", "600 300", "500 420"}) {
+        c.Command(std::string("move ") + at);
+        c.Command(std::string("click ") + at);
+        Pause(700);
+      }
+    c.Command("move 740 570");
+    c.Command("click 740 570");
+    if (c.WaitProbe("screenmode", "43", 10000)) break;
   }
-  c.Command("move 740 570");
-  c.Command("click 740 570");
-  if (!c.WaitProbe("screenmode", "43", 15000)) return "dressing room, mode " + c.Command("probe screenmode");
+  if (c.Command("probe screenmode") != "43")
+    return "dressing room, mode " + c.Command("probe screenmode") + ", outfit " + c.Command("probe outfit");
   Pause(1500);
   c.Command("move 485 520");
   c.Command("click 485 520");

@@ -12,12 +12,17 @@
 #include <functional>
 #include <iterator>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "../TestPorts.h"
+#include "../couple/CoupleGamePlay.h"
+#include "../couple/PlayCd.h"
+#include "../couple/PlayRamen.h"
+#include "../couple/PlaySubway.h"
 #include "../program/ClientProcess.h"
 #include "../program/RoomDriver.h"
 #include "../program/ScreenPixels.h"
@@ -31,6 +36,12 @@ using namespace roomdriver;
 
 // The game clock runs this many times faster than the wall clock.
 constexpr int kTimeScale = 5;
+
+// The last lines of a client's log, to tell why a step failed.
+std::string LogTail(const ClientProcess& c) {
+  const std::string log = c.LogText();
+  return log.substr(log.size() > 3000 ? log.size() - 3000 : 0);
+}
 
 std::vector<std::string> Split(const std::string& text, char by) {
   std::vector<std::string> out;
@@ -90,13 +101,14 @@ class ShowProgram : public ProgramTest {
     for (std::size_t i = 0; i < who.size(); ++i)
       members.push_back({who[i].first, who[i].second, "127.0.0." + std::to_string(i + 2)});
     for (const Member& m : members) server.AddUser(m.id, m.sex);
+    for (const std::string& line : accounts) ASSERT_EQ(server.RunCommand(line), "ok") << line;
     const int peerPort = testports::NextPort();
     const std::vector<std::string> env{"TELLURIVAN_TIME_SCALE=" + std::to_string(kTimeScale),
-                                       "TELLURIVAN_FRAME_PACING=1"};
+                                       "TELLURIVAN_FRAME_PACING=1", "TELLURIVAN_CAMERA=synthetic"};
     for (const Member& m : members) clients.push_back(Launch(server, m, peerPort, env));
     EnterAll(clients, members);
     if (HasFatalFailure()) return;
-    ASSERT_EQ(MakeRoom(*clients[0], "show", typeLine), "");
+    ASSERT_EQ(MakeRoom(*clients[0], "show", typeLine), "") << clients[0]->StderrText() << LogTail(*clients[0]);
     for (std::size_t i = 1; i < clients.size(); ++i) ASSERT_EQ(JoinRoom(*clients[i], "show"), "") << members[i].id;
     std::vector<std::string> ids;
     for (const Member& m : members) ids.push_back(m.id);
@@ -284,8 +296,11 @@ class ShowProgram : public ProgramTest {
     ClientProcess& dropped = *clients[man3];
     EXPECT_TRUE(dropped.WaitProbe("screenmode", "25", 30000)) << dropped.Command("probe screenmode");
     EXPECT_EQ(dropped.Command("probe players"), "0");
-    for (ClientProcess* c : staying)
-      if (c != &dropped) EXPECT_TRUE(c->WaitProbe("screenmode", "36", 60000)) << c->Command("probe screenmode");
+    for (ClientProcess* c : staying) {
+      if (c != &dropped) {
+        EXPECT_TRUE(c->WaitProbe("screenmode", "36", 60000)) << c->Command("probe screenmode");
+      }
+    }
   }
 
   // The psychological test: each member walks through doors of his own choosing; every client
@@ -441,7 +456,7 @@ class ShowProgram : public ProgramTest {
       c.Command("click " + at);
       return "";
     });
-    std::vector<int> game(clients.size());
+    game.assign(clients.size(), 0);
     OnAll([&](std::size_t i, ClientProcess& c) -> std::string {
       // The time-out is 30 s of the game's clock; a refused member waits for it too.
       for (int waited = 0; waited < 60000; waited += 200) {
@@ -470,9 +485,411 @@ class ShowProgram : public ProgramTest {
       return c.WaitProbe("screenmode", kMode[game[i]], 60000) ? "" : "mode " + c.Command("probe screenmode");
     });
   }
+
+  // Every couple plays the game it holds, all four at once; then every client ranks the couples
+  // alike on the result board and reaches the last words.
+  void CoupleGames() {
+    using Play = std::string (*)(ClientProcess&, ClientProcess&);
+    static constexpr Play kPlay[5] = {nullptr, coupleplay::PlayCd, coupleplay::PlayRamen, coupleplay::PlayOctopus,
+                                      coupleplay::PlaySubway};
+    std::vector<std::thread> couples;
+    std::vector<std::string> failed(5);
+    for (int g = 1; g <= 4; ++g) {
+      const auto man = std::find(game.begin(), game.begin() + 4, g) - game.begin();
+      const auto woman = std::find(game.begin() + 4, game.end(), g) - game.begin();
+      ASSERT_LT(man, 4) << "game " << g;
+      ASSERT_LT(woman, 8) << "game " << g;
+      couples.emplace_back([&, g, man, woman] { failed[g] = kPlay[g](*clients[man], *clients[woman]); });
+    }
+    for (std::thread& t : couples) t.join();
+    for (int g = 1; g <= 4; ++g) EXPECT_EQ(failed[g], "") << "game " << g;
+    AllProbe("screenmode", "36", 120000);
+    const std::string ranking = clients[0]->Command("probe gameresult");
+    EXPECT_EQ(std::count(ranking.begin(), ranking.end(), ':'), 4) << ranking;
+    for (auto& c : clients) EXPECT_EQ(c->Command("probe gameresult"), ranking);
+  }
+
+  // Types `text` as the last words once their window has slid in and rests at (61,44), as a
+  // player waits for it.
+  static std::string TypeLastWords(ClientProcess& c, const std::string& text) {
+    const Picture window = Load("Images/Lsgm/LastMent.pic");
+    // Window pixels left of where any slide step draws it.
+    std::vector<std::pair<int, int>> marks;
+    for (int y = 8; y < 216; y += 23)
+      for (int x = 2; x < 48; x += 9)
+        if (window.At(x, y) != PackRGB16(true, 0, 0, 255)) marks.push_back({x, y});
+    if (marks.size() < 10) return "too few window pixels";
+    for (int waited = 0; waited < 30000; waited += 100, Pause(100)) {
+      bool rests = true;
+      for (auto [x, y] : marks) rests = rests && ScreenPixel(c, 61 + x, 44 + y) == window.At(x, y);
+      if (!rests) continue;
+      c.Command("text " + text);
+      return "";
+    }
+    return "the last words' window did not open";
+  }
+
+  // Clicks face `n` (1-4 of the other sex) of the final choice until the stage ends: the faces
+  // take clicks once the last words have all been shown, and a click after the choice changes
+  // nothing.
+  static void ChooseFace(ClientProcess& c, int n) {
+    static constexpr int kFace[5][2] = {{}, {143, 324}, {293, 97}, {507, 97}, {657, 324}};
+    const std::string at = std::to_string(kFace[n][0]) + " " + std::to_string(kFace[n][1]);
+    for (int waited = 0; waited < 90000 && c.Command("probe screenmode") == "37"; waited += 300) {
+      c.Command("move " + at);
+      c.Command("click " + at);
+      Pause(300);
+    }
+  }
+
+  // Presses the meeting result's exit button until the client leaves it.
+  static void LeaveMeetingResult(ClientProcess& c) {
+    for (int waited = 0; waited < 60000 && c.Command("probe screenmode") == "39"; waited += 500) {
+      c.Command("move 677 518");
+      c.Command("click 677 518");
+      Pause(500);
+    }
+  }
+
+  // The level-ups and the prize codes the server received, by member.
+  void LevelsAndPrizes(std::map<std::string, std::vector<DWORD>>* levels, std::map<std::string, std::vector<DWORD>>* prizes) {
+    for (const auto& p : server.Received()) {
+      const std::string who = server.UserOf(p.client);
+      if (p.id == PKT_LEVEL_UP::ID && p.bytes.size() >= sizeof(PKT_LEVEL_UP)) {
+        PKT_LEVEL_UP q;
+        std::memcpy(&q, p.bytes.data(), sizeof q);
+        (*levels)[who].push_back(q.dwLevel);
+      }
+      if (p.id == PKT_INCREASE_MONEY::ID && p.bytes.size() >= sizeof(PKT_INCREASE_MONEY)) {
+        PKT_INCREASE_MONEY q;
+        std::memcpy(&q, p.bytes.data(), sizeof q);
+        (*prizes)[who] = {q.dwType[0], q.dwType[1], q.dwType[2], q.dwType[3]};
+      }
+    }
+  }
+
+  // Last words: each member types his own; when the writing time is over every client holds all
+  // eight.
+  void LastWords() {
+    AllProbe("screenmode", "36", 60000);
+    OnAll([&](std::size_t i, ClientProcess& c) { return TypeLastWords(c, "bye from " + members[i].id); });
+    std::string all;
+    for (std::size_t i = 0; i < 8; ++i) all += (i ? "|bye from " : "bye from ") + members[i].id;
+    AllProbe("lastment", all, 60000);
+  }
+
+  // The final choice: men 1 and 2 and women 1 and 2 choose each other; man 3 chooses woman 4,
+  // who chooses man 4 as woman 3 does; man 4 lets the time run out. Every client then counts the
+  // same choices and the same two couples, and all reach the meeting result.
+  void FinalChoice() {
+    AllProbe("screenmode", "37", 60000);
+    // The chosen slot of each member, -1 for none.
+    const int chosen[8] = {4, 5, 7, -1, 0, 1, 3, 3};
+    OnAll([&](std::size_t i, ClientProcess& c) -> std::string {
+      if (chosen[i] >= 0) ChooseFace(c, i < 4 ? chosen[i] - 3 : chosen[i] + 1);
+      return "";
+    });
+    AllProbe("choices", "1 2 4 5 1 2 4 4", 60000);
+    AllProbe("couples", "0 1 -1 -1 0 1 -1 -1", 60000);
+    AllProbe("screenmode", "39", 60000);
+  }
+
+  // The meeting result: everybody presses the exit button. The couples' members went up a level
+  // and every prize went to the server; the couples go on to the video chat, the others to the
+  // lobby without a peer session, where one of them makes a room that another joins.
+  void MeetingResult() {
+    OnAll([&](std::size_t, ClientProcess& c) -> std::string {
+      LeaveMeetingResult(c);
+      return "";
+    });
+    const bool couple[8] = {true, true, false, false, true, true, false, false};
+    OnAll([&](std::size_t i, ClientProcess& c) -> std::string {
+      if (couple[i]) return c.WaitProbe("screenmode", "72", 30000) ? "" : "mode " + c.Command("probe screenmode");
+      if (!c.WaitProbe("screenmode", "25", 30000)) return "mode " + c.Command("probe screenmode");
+      return c.WaitProbe("players", "0", 10000) ? "" : "players " + c.Command("probe players");
+    });
+    std::map<std::string, std::vector<DWORD>> levels, prizes;
+    LevelsAndPrizes(&levels, &prizes);
+    for (std::size_t i = 0; i < 8; ++i) {
+      const Member& m = members[i];
+      SCOPED_TRACE(m.id);
+      // One level up from the first level, for a couple's members only.
+      EXPECT_EQ(levels[m.id], couple[i] ? std::vector<DWORD>{levelAtStart[i] + 1} : std::vector<DWORD>{});
+      // A couple's prize by sex; the consolation of the two nobody chose (man 3, woman 3).
+      if (couple[i]) {
+        ASSERT_EQ(prizes[m.id].size(), 4u);
+        EXPECT_EQ(prizes[m.id][2], m.sex == 1 ? 13u : 23u);
+      } else if (i == 2 || i == 6) {
+        ASSERT_EQ(prizes[m.id].size(), 4u);
+        EXPECT_EQ(prizes[m.id][3], 100u);
+      }
+    }
+    // The lobby opens with its channel dialog, as after the login.
+    for (std::size_t i : {2u, 6u}) {
+      EXPECT_TRUE(WaitControl(*clients[i], kChannelList, [](const Control&) { return true; }, 15000)) << members[i].id;
+      ASSERT_TRUE(CloseChannelDialog(*clients[i])) << members[i].id;
+    }
+    ASSERT_EQ(MakeRoom(*clients[2], "again"), "");
+    ASSERT_EQ(JoinRoom(*clients[6], "again"), "");
+    EXPECT_TRUE(RoomShows(*clients[2], {members[2].id, members[6].id}, 20000));
+  }
+
+  // The video chat of the two couples: the synthetic cameras turned on show doubled in the
+  // partner's picture; a line reaches both logs; woman 1 gives man 1 a present; woman 2 leaves,
+  // man 2 reads that she has gone and leaves too.
+  void VideoChat() {
+    ClientProcess &man1 = *clients[0], &man2 = *clients[1], &woman1 = *clients[4], &woman2 = *clients[5];
+    for (ClientProcess* c : {&man1, &man2, &woman1, &woman2}) {
+      Pause(500);
+      c->Command("move 255 156");
+      c->Command("click 255 156");  // my camera on
+    }
+    // The partner's picture, 80 by 60 doubled at (421,169): its upper three quarters are the
+    // pattern's colour bars, each 2x2 block of one colour.
+    const std::uint16_t bars[8] = {PackRGB16(true, 255, 255, 255), PackRGB16(true, 255, 255, 0),
+                                   PackRGB16(true, 0, 255, 255),   PackRGB16(true, 0, 255, 0),
+                                   PackRGB16(true, 255, 0, 255),   PackRGB16(true, 255, 0, 0),
+                                   PackRGB16(true, 0, 0, 255),     PackRGB16(true, 0, 0, 0)};
+    for (ClientProcess* c : {&man1, &woman1}) {
+      bool shows = false;
+      std::string seen;
+      for (int attempt = 0; attempt < 50 && !shows; ++attempt, Pause(200)) {
+        std::set<int> colours;
+        int blocks = 0, matching = 0;
+        for (int bx = 4; bx < 78; bx += 9) {
+          const int x = 421 + 2 * bx, y = 169 + 2 * 20;
+          const int p = ScreenPixel(*c, x, y);
+          const bool block = ScreenPixel(*c, x + 1, y) == p && ScreenPixel(*c, x, y + 1) == p &&
+                             ScreenPixel(*c, x + 1, y + 1) == p;
+          ++blocks;
+          if (block && std::find(std::begin(bars), std::end(bars), p) != std::end(bars)) {
+            ++matching;
+            colours.insert(p);
+          }
+        }
+        shows = matching == blocks && colours.size() >= 4;
+        seen = std::to_string(matching) + " of " + std::to_string(blocks) + " blocks, " +
+               std::to_string(colours.size()) + " colours";
+      }
+      EXPECT_TRUE(shows) << seen;
+    }
+    Talk(man1, woman1, "nice to meet you");
+    // The present: the button, the first line of the list, give.
+    const std::string present = "WshoHEEL0001";
+    woman1.Command("move 700 340");
+    woman1.Command("click 700 340");
+    Pause(600);
+    woman1.Command("click 660 50");
+    Pause(600);
+    woman1.Command("move 680 580");
+    woman1.Command("click 680 580");
+    EXPECT_TRUE(woman1.WaitProbe("items", "0", 10000)) << woman1.Command("probe items");
+    EXPECT_TRUE(man1.WaitProbe("items", "1 " + present, 10000)) << man1.Command("probe items");
+    // Woman 2 leaves; man 2's chat says so, and his exit takes him to the lobby too.
+    PartnerLeaves(woman2, man2);
+  }
+
+  // A line typed by `from` in the video chat stands in both partners' logs.
+  static void Talk(ClientProcess& from, ClientProcess& to, const std::string& line) {
+    from.Command("move 400 565");
+    from.Command("click 400 565");
+    from.Command("text " + line);
+    from.Command("key Return");
+    for (ClientProcess* c : {&from, &to}) {
+      bool holds = false;
+      for (int waited = 0; waited < 15000 && !holds; waited += 100, Pause(100))
+        holds = c->Command("probe videochat").find(line) != std::string::npos;
+      EXPECT_TRUE(holds) << c->Command("probe videochat");
+    }
+  }
+
+  // `leaver` leaves the video chat for the lobby; `stayer` reads that the partner has gone and
+  // leaves too; neither keeps a peer session.
+  static void PartnerLeaves(ClientProcess& leaver, ClientProcess& stayer) {
+    leaver.Command("move 680 570");
+    leaver.Command("click 680 570");
+    EXPECT_TRUE(leaver.WaitProbe("screenmode", "25", 20000)) << leaver.Command("probe screenmode");
+    EXPECT_TRUE(leaver.WaitProbe("players", "0", 10000));
+    const std::string gone = Utf8(u8"***  당신의 파트너는 접속이 끊어졌습니다. ***");
+    bool told = false;
+    for (int waited = 0; waited < 30000 && !told; waited += 200, Pause(200))
+      told = stayer.Command("probe videochat").find(gone) != std::string::npos;
+    EXPECT_TRUE(told) << stayer.Command("probe videochat");
+    stayer.Command("move 680 570");
+    stayer.Command("click 680 570");
+    EXPECT_TRUE(stayer.WaitProbe("screenmode", "25", 20000)) << stayer.Command("probe screenmode");
+    EXPECT_TRUE(stayer.WaitProbe("players", "0", 10000));
+  }
+
+  // The survival room's end with the woman and the two men left (men 1 and 4): all write last
+  // words; she and man 4 choose each other and man 1 chooses her too. She and man 4 are the
+  // couple: a level up each, the survival couple's prizes, the video chat, where they talk until
+  // he leaves; man 1, whom nobody chose, is consoled and goes back to the lobby.
+  void SurvivalToTheEnd() {
+    std::map<int, std::size_t> at;  // slot -> client
+    for (std::size_t i = 0; i < clients.size(); ++i)
+      if (clients[i]->Command("probe screenmode") != "25") at[std::atoi(clients[i]->Command("probe slot").c_str())] = i;
+    ASSERT_EQ(at.size(), 3u);
+    ASSERT_TRUE(at.count(0) && at.count(3) && at.count(4)) << "the seats left are not men 1 and 4 and the woman";
+    const std::size_t man1 = at[0], man4 = at[3], woman = at[4];
+    auto each = [&](const std::function<std::string(std::size_t, ClientProcess&)>& step) {
+      std::vector<std::string> failures(3);
+      std::vector<std::thread> threads;
+      int k = 0;
+      for (std::size_t i : {man1, man4, woman}) {
+        threads.emplace_back([&, i, k] { failures[k] = step(i, *clients[i]); });
+        ++k;
+      }
+      for (std::thread& t : threads) t.join();
+      for (const std::string& f : failures) EXPECT_EQ(f, "");
+    };
+    each([&](std::size_t i, ClientProcess& c) { return TypeLastWords(c, "bye from " + members[i].id); });
+    const std::string words = "bye from " + members[man1].id + "|||bye from " + members[man4].id + "|bye from " +
+                              members[woman].id + "|||";
+    each([&](std::size_t, ClientProcess& c) { return c.WaitProbe("lastment", words, 60000) ? "" : c.Command("probe lastment"); });
+    each([&](std::size_t i, ClientProcess& c) -> std::string {
+      if (!c.WaitProbe("screenmode", "37", 60000)) return "mode " + c.Command("probe screenmode");
+      ChooseFace(c, i == woman ? 4 : 1);
+      return "";
+    });
+    for (const auto& [probe, value] : std::vector<std::pair<std::string, std::string>>{
+             {"choices", "1 0 0 1 4 0 0 0"}, {"couples", "-1 -1 -1 3 3 -1 -1 -1"}, {"screenmode", "39"}})
+      each([&](std::size_t, ClientProcess& c) { return c.WaitProbe(probe, value, 60000) ? "" : probe + " " + c.Command("probe " + probe); });
+    each([&](std::size_t, ClientProcess& c) -> std::string {
+      LeaveMeetingResult(c);
+      return "";
+    });
+    EXPECT_TRUE(clients[man4]->WaitProbe("screenmode", "72", 30000));
+    EXPECT_TRUE(clients[woman]->WaitProbe("screenmode", "72", 30000));
+    EXPECT_TRUE(clients[man1]->WaitProbe("screenmode", "25", 30000));
+    std::map<std::string, std::vector<DWORD>> levels, prizes;
+    LevelsAndPrizes(&levels, &prizes);
+    EXPECT_EQ(levels[members[man4].id], std::vector<DWORD>{2});
+    EXPECT_EQ(levels[members[woman].id], std::vector<DWORD>{2});
+    EXPECT_EQ(levels[members[man1].id], std::vector<DWORD>{});
+    ASSERT_EQ(prizes[members[man4].id].size(), 4u);
+    ASSERT_EQ(prizes[members[woman].id].size(), 4u);
+    ASSERT_EQ(prizes[members[man1].id].size(), 4u);
+    EXPECT_EQ(prizes[members[man4].id][2], 14u);
+    EXPECT_EQ(prizes[members[woman].id][2], 24u);
+    EXPECT_EQ(prizes[members[man1].id][3], 100u);
+    Talk(*clients[woman], *clients[man4], "see you soon");
+    PartnerLeaves(*clients[man4], *clients[woman]);
+  }
+
+  // A 3:3 show left to run on its own time-outs up to the couple-game choice, where nobody
+  // clicks: every member is given a game of the three a 3:3 room plays and each couple plays it.
+  // Man 1 and woman 1 choose each other, man 2 chooses woman 2, who chooses man 3, as woman 3
+  // does; man 3 lets the time run out. The couple reaches the video chat and leaves it, everybody
+  // is back in the lobby, and all six start a second show.
+  void ThreeByThreeShow() {
+    // Clients 0-2 are the men, 3-5 the women; slots by the probe.
+    std::vector<int> slot(clients.size());
+    for (std::size_t i = 0; i < clients.size(); ++i) slot[i] = std::atoi(clients[i]->Command("probe slot").c_str());
+    AllProbe("screenmode", "31", 300000);
+    game.assign(clients.size(), 0);
+    OnAll([&](std::size_t i, ClientProcess& c) -> std::string {
+      for (int waited = 0; waited < 60000; waited += 200, Pause(200)) {
+        game[i] = std::atoi(c.Command("probe game").c_str());
+        if (game[i] >= 1 && game[i] <= 3) return "";
+      }
+      return "game is " + std::to_string(game[i]);
+    });
+    using Play = std::string (*)(ClientProcess&, ClientProcess&);
+    static constexpr Play kPlay[4] = {nullptr, coupleplay::PlayCd, coupleplay::PlayRamen, coupleplay::PlayOctopus};
+    static constexpr const char* kMode[4] = {"", "50", "51", "52"};
+    std::vector<std::thread> couples;
+    std::vector<std::string> failed(4);
+    for (int g = 1; g <= 3; ++g) {
+      const auto man = std::find(game.begin(), game.begin() + 3, g) - game.begin();
+      const auto woman = std::find(game.begin() + 3, game.end(), g) - game.begin();
+      ASSERT_LT(man, 3) << "game " << g;
+      ASSERT_LT(woman, 6) << "game " << g;
+      couples.emplace_back([&, g, man, woman] {
+        for (auto i : {man, woman})
+          if (!clients[i]->WaitProbe("screenmode", kMode[g], 60000)) failed[g] = "not in game " + std::to_string(g);
+        if (failed[g].empty()) failed[g] = kPlay[g](*clients[man], *clients[woman]);
+      });
+    }
+    for (std::thread& t : couples) t.join();
+    for (int g = 1; g <= 3; ++g) EXPECT_EQ(failed[g], "") << "game " << g;
+    AllProbe("screenmode", "36", 120000);
+    const std::string ranking = clients[0]->Command("probe gameresult");
+    for (auto& c : clients) EXPECT_EQ(c->Command("probe gameresult"), ranking);
+
+    OnAll([&](std::size_t i, ClientProcess& c) { return TypeLastWords(c, "bye from " + members[i].id); });
+    std::vector<std::string> words(8);
+    for (std::size_t i = 0; i < clients.size(); ++i) words[slot[i]] = "bye from " + members[i].id;
+    std::string all;
+    for (int s = 0; s < 8; ++s) all += (s ? "|" : "") + words[s];
+    AllProbe("lastment", all, 60000);
+
+    const int chosen[6] = {3, 4, -1, 0, 2, 2};  // client chosen, -1 none
+    std::vector<int> choice(8, 0);
+    for (std::size_t i = 0; i < clients.size(); ++i) {
+      if (chosen[i] < 0) {
+        choice[slot[i]] = 5;
+        continue;
+      }
+      const int other = slot[chosen[i]];
+      choice[slot[i]] = i < 3 ? other - 3 : other + 1;
+    }
+    AllProbe("screenmode", "37", 60000);
+    OnAll([&](std::size_t i, ClientProcess& c) -> std::string {
+      if (chosen[i] >= 0) ChooseFace(c, choice[slot[i]]);
+      return "";
+    });
+    std::string choices, coupled;
+    for (int s = 0; s < 8; ++s) {
+      choices += (s ? " " : "") + std::to_string(choice[s]);
+      const bool in = s == slot[0] || s == slot[3];
+      coupled += (s ? " " : "") + std::to_string(in ? slot[0] : -1);
+    }
+    AllProbe("choices", choices, 60000);
+    AllProbe("couples", coupled, 60000);
+    AllProbe("screenmode", "39", 60000);
+    OnAll([&](std::size_t, ClientProcess& c) -> std::string {
+      LeaveMeetingResult(c);
+      return "";
+    });
+    OnAll([&](std::size_t i, ClientProcess& c) {
+      const char* mode = i == 0 || i == 3 ? "72" : "25";
+      return c.WaitProbe("screenmode", mode, 30000) ? "" : "mode " + c.Command("probe screenmode");
+    });
+    Talk(*clients[0], *clients[3], "hello there");
+    PartnerLeaves(*clients[3], *clients[0]);
+
+    // Back in the lobby, its channel dialog closed, all six fill a new room and start again.
+    OnAll([&](std::size_t, ClientProcess& c) -> std::string {
+      if (!c.WaitProbe("players", "0", 10000)) return "players " + c.Command("probe players");
+      WaitControl(c, kChannelList, [](const Control&) { return true; }, 10000);
+      return CloseChannelDialog(c) ? "" : "channel dialog";
+    });
+    ASSERT_EQ(MakeRoom(*clients[1], "second", 1), "");
+    std::vector<std::string> ids{members[1].id};
+    for (std::size_t i = 0; i < clients.size(); ++i)
+      if (i != 1) {
+        ASSERT_EQ(JoinRoom(*clients[i], "second"), "") << members[i].id;
+        ids.push_back(members[i].id);
+      }
+    ASSERT_TRUE(RoomShows(*clients[1], ids, 20000));
+    ASSERT_TRUE(WaitControl(*clients[1], kGameStart, [](const Control& k) { return k.enabled; }, 20000));
+    ASSERT_EQ(clients[1]->Command("click-control " + std::to_string(kGameStart)), "ok");
+    AllProbe("screenmode", "26", 60000);
+  }
+
+  // The game each client holds after the choice (1-4).
+  std::vector<int> game;
+  // Server commands run on the accounts before the members log in.
+  std::vector<std::string> accounts;
+  // Each member's level when he logged in.
+  std::vector<DWORD> levelAtStart = std::vector<DWORD>(8, 1);
 };
 
 TEST_F(ShowProgram, EightMembersPlayAFourByFourShow) {
+  // Woman 1 may give a present: she has the level for it and an item she does not wear.
+  accounts = {"level woman1 12", "item woman1 WshoHEEL0001"};
+  levelAtStart[4] = 12;
   GatherAndStart({{"man1", 1}, {"man2", 1}, {"man3", 1}, {"man4", 1},
                   {"woman1", 2}, {"woman2", 2}, {"woman3", 2}, {"woman4", 2}},
                  0);
@@ -485,14 +902,26 @@ TEST_F(ShowProgram, EightMembersPlayAFourByFourShow) {
   Quiz();
   ChatTime();
   CoupleGameChoice();
+  CoupleGames();
+  LastWords();
+  FinalChoice();
+  MeetingResult();
+  VideoChat();
 }
 
-TEST_F(ShowProgram, FiveMembersPlayASurvivalRoomThroughBothEliminations) {
+TEST_F(ShowProgram, SixMembersPlayAThreeByThreeShowAndStartASecond) {
+  GatherAndStart({{"man1", 1}, {"man2", 1}, {"man3", 1}, {"woman1", 2}, {"woman2", 2}, {"woman3", 2}}, 1);
+  if (HasFatalFailure()) return;
+  ThreeByThreeShow();
+}
+
+TEST_F(ShowProgram, FiveMembersPlayASurvivalShowToItsEnd) {
   GatherAndStart({{"woman1", 2}, {"man1", 1}, {"man2", 1}, {"man3", 1}, {"man4", 1}}, 2);
   if (HasFatalFailure()) return;
   AllProbe("screenmode", "28", 60000);
   FirstElimination();
   SurvivalToTheSecondElimination();
+  SurvivalToTheEnd();
 }
 
 }  // namespace

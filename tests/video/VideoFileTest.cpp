@@ -1,6 +1,7 @@
 // Reading and decoding movies: the stream's header, every pixel of known frames in both 16-bit
 // layouts, frames read out of order, and files that are missing or damaged.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <filesystem>
 #include <fstream>
@@ -125,6 +126,41 @@ TEST(VideoFileTest, MissingEmptyAndDamagedFilesDoNotOpen) {
   for (std::size_t i = 0; i < junk.size(); ++i) junk[i] = static_cast<char>(i * 37 + 11);
   std::ofstream(data.Path("junk.avi"), std::ios::binary).write(junk.data(), static_cast<std::streamsize>(junk.size()));
   EXPECT_FALSE(file.Open(data.Path("junk.avi")));
+}
+
+// A header naming a huge frame is refused before the stream probe opens a decoder at that size:
+// the decoder would allocate (and clear) the frame at once, gigabytes for a file of a few bytes.
+TEST(VideoFileTest, HugeFrameSizesAreRefusedBeforeAnythingIsAllocatedForThem) {
+  videotest::ScratchData data;
+  const std::string path = data.Path("m.avi");
+  ASSERT_TRUE(videotest::WriteFixtureMovie(path, 40, 30, 2));
+  std::string bytes;
+  {
+    std::ifstream in(path, std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  const std::size_t strf = bytes.find("strf");
+  ASSERT_NE(strf, std::string::npos);
+  auto put32 = [&](std::string& s, std::size_t at, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) s[at + i] = static_cast<char>(v >> (8 * i));
+  };
+  const struct {
+    std::uint32_t width, height;
+    bool opens;
+  } rows[] = {{40, 30, true}, {24, 0x120001, false}, {32767, 32767, false}, {4097, 4096, false}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(std::to_string(r.width) + "x" + std::to_string(r.height));
+    std::string s = bytes;
+    put32(s, strf + 12, r.width);   // biWidth of the stream's frame format
+    put32(s, strf + 16, r.height);  // biHeight
+    std::ofstream(data.Path("big.avi"), std::ios::binary).write(s.data(), static_cast<std::streamsize>(s.size()));
+    rusage before{}, after{};
+    getrusage(RUSAGE_SELF, &before);
+    platform::VideoFile file;
+    EXPECT_EQ(file.Open(data.Path("big.avi")), r.opens);
+    getrusage(RUSAGE_SELF, &after);
+    EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 100 * 1024) << "kilobytes taken by the open";
+  }
 }
 
 TEST(VideoFileTest, TruncatedAndScribbledMoviesFailFrameByFrameWithoutHarm) {

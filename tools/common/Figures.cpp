@@ -148,7 +148,8 @@ const std::vector<Figure>& AllFigures() {
       FaceFigure(),     BustFigure(),  FaceNameFigure(),  BodyFigure(),      AvatarFigure(), WornFigure(),
       GarmentFigure(),  DoorFigure(),  StampFigure(),     PlaceMedalFigure(), CrownFigure(), HourglassFigure(),
       McFigure(),       HeartFigure(), SparkleFigure(),   NoiseFigure(),      ArrowheadFigure(), ClockFigure(),
-      MedalFigure(),    OctopusFigure(), HammerFigure(),  CdFigure(),        RamenFigure(),      TicketFigure()};
+      MedalFigure(),    OctopusFigure(), HammerFigure(),  CdFigure(),        RamenFigure(),      TicketFigure(),
+      WalkerFigure(),   FallingCdFigure(), BombFigure(),  PeelFigure(),       FoodFigure(),   StampHandFigure()};
   return figures;
 }
 

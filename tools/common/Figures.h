@@ -158,5 +158,11 @@ Figure HammerFigure();    // OctopusFigure.cpp: the toy hammer, raised or striki
 Figure CdFigure();        // CoupleGameFigure.cpp: a compact disc
 Figure RamenFigure();     // CoupleGameFigure.cpp: a bowl of ramen with chopsticks
 Figure TicketFigure();    // CoupleGameFigure.cpp: a subway ticket
+Figure WalkerFigure();    // AdamEveFigure.cpp: a member walking seen from the side, catching or knocked over
+Figure FallingCdFigure(); // AdamEveFigure.cpp: a CD turning over as it falls
+Figure BombFigure();      // AdamEveFigure.cpp: a bomb with its fuse burning
+Figure PeelFigure();      // AdamEveFigure.cpp: a banana peel spinning as it falls
+Figure FoodFigure();      // EatFoodFigure.cpp: water, cold noodles, pickled radish or kimchi, on its dish or as a bite
+Figure StampHandFigure(); // SubwayFigure.cpp: the ticket attendant's arm with its stamp or open palm
 
 }  // namespace tools

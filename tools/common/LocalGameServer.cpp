@@ -865,6 +865,14 @@ struct LocalGameServer::Impl {
       AccountOf(platform::Utf8ToCp949(id)).items.push_back(code);
       return "ok";
     }
+    if (cmd == "level") {
+      std::string id;
+      long long level = -1;
+      in >> id >> level;
+      if (id.empty() || level < 0 || level > 0xFFFFFFFFll) return "error usage: level ID LEVEL";
+      AccountOf(platform::Utf8ToCp949(id)).level = static_cast<DWORD>(level);
+      return "ok";
+    }
     if (cmd == "money") {
       std::string id;
       long long amount = -1;

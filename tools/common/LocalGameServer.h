@@ -44,6 +44,7 @@ class LocalGameServer {
   //   hostaddr ID ADDRESS      the host address joiners of ID's rooms are given
   //   item ID CODE             ID owns the item (sent after login)
   //   money ID AMOUNT          ID's money (10000 at first)
+  //   level ID LEVEL           ID's level (1 at first)
   //   price CODE VALUE [BUY SELL COUNT]   the item's value, buy and sell percentages and stock
   //                            (default 1000, 100, 50, 10); purchases cost VALUE*BUY/100 and
   //                            are refused (-1) beyond the money, sales of an owned item pay

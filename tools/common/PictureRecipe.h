@@ -100,6 +100,20 @@
 //   ramen    A bowl of ramen with chopsticks and steam (box 120:100).
 //   ticket   color=#78C88C|#RRGGBB
 //            A subway ticket with its stripe and a train (box 140:80).
+//   walker   sex=1|2 face=1|0-10 pose=0|0-9 facing=right|left
+//            A member seen from the side (box 100:120, feet at the bottom): 0 standing, 1-6
+//            the steps of a walk, 7 holding up a caught CD, 8 knocked over, 9 sitting dazed.
+//   fallingcd frame=0|0-5   A CD turning over as it falls, squeezed as it turns (stretched).
+//   bomb     frame=0|0-5    A bomb whose fuse burns down and sparks (box 100:100).
+//   peel     frame=0|0-5    A banana peel turned 60 degrees a frame (box 100:100).
+//   food     kind=water|noodles|radish|kimchi bite=0|1
+//            The ramen game's foods (box 100:80): a glass of water, a bowl of cold noodles, a
+//            plate of pickled radish or of kimchi; bite 1 the glass tipped to drink or a bite
+//            held in chopsticks.
+//   stamphand pose=raised|stamp|stop|palm flip=0|1 sleeve=#3C5A96 ink=#C82828
+//            The ticket attendant's arm, stretched to its box: the stamp raised (187:105) or
+//            pressing (98:180), the open palm low (96:127) or reaching up (161:254); flip
+//            mirrors it.
 //
 // The dressing room's avatar stands at 33 134 200 440; its face pictures lie at 56 4 (87 by 87,
 // a man's) or 51 11 (95 by 107, a woman's) of that box. Garment numbers are the image numbers of
