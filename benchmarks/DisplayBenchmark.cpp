@@ -135,4 +135,21 @@ void BM_CopyHalf(benchmark::State& state) {
 }
 BENCHMARK(BM_CopyHalf)->Arg(0)->Arg(1)->ArgName("keyed");
 }
+// The nearest-neighbour stretch onto a whole screen, from a picture half as big (a zoom) and from
+// one a quarter bigger (a shrink); bytes are the output's.
+void BM_Stretch(benchmark::State& state) {
+  const int sw = static_cast<int>(state.range(0)), sh = sw * 3 / 4;
+  platform::Surface src(sw, sh, platform::PixelLayout::k565), dst(kW, kH, platform::PixelLayout::k565);
+  Paint(src);
+  src.SetColorKey(0x001F);
+  const bool keyed = state.range(1) != 0;
+  const RECT from{0, 0, sw, sh}, to{0, 0, kW, kH};
+  for (auto _ : state) {
+    dst.StretchFrom(to, src, from, keyed);
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * kBytes);
+}
+BENCHMARK(BM_Stretch)->Args({400, 0})->Args({1000, 0})->Args({400, 1})->ArgNames({"width", "keyed"});
+
 BENCHMARK_MAIN();

@@ -162,7 +162,9 @@ void CBitmap::PixelDrawAt(int x, int y, IDirectDrawSurface4* dest, BOOL key, Pix
   }
   DDSURFACEDESC2 d{};
   d.dwSize = sizeof d;
-  if (dest->Lock(nullptr, &d, DDLOCK_WAIT, nullptr) != DD_OK) {
+  // Only the drawn rectangle is locked: the rest of the target is known unchanged.
+  RECT drawn{static_cast<LONG>(dx), static_cast<LONG>(dy), static_cast<LONG>(dx + width), static_cast<LONG>(dy + height)};
+  if (dest->Lock(&drawn, &d, DDLOCK_WAIT, nullptr) != DD_OK) {
     if (m_pSurface->Unlock(nullptr) != DD_OK) g_Log.Write("CBitmap - AlphaDraw Unlock에 실패 했습니다.");
     g_Log.Write("CBitmap - AlphaDraw락2에 실패했습니다.");
     return;
@@ -172,7 +174,7 @@ void CBitmap::PixelDrawAt(int x, int y, IDirectDrawSurface4* dest, BOOL key, Pix
   for (long long row = 0; row < height; ++row) {
     const auto* sp = reinterpret_cast<const std::uint16_t*>(static_cast<const std::uint8_t*>(s.lpSurface) +
                                                             (top + row) * s.lPitch) + left;
-    auto* dp = reinterpret_cast<std::uint16_t*>(static_cast<std::uint8_t*>(d.lpSurface) + (dy + row) * d.lPitch) + dx;
+    auto* dp = reinterpret_cast<std::uint16_t*>(static_cast<std::uint8_t*>(d.lpSurface) + row * d.lPitch);
     for (long long col = 0; col < width; ++col) {
       const std::uint16_t sv = sp[col];
       if (key && sv == 0) continue;

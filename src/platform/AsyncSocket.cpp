@@ -239,7 +239,7 @@ void OnPump(SOCKET s) {
 void EnsureWatch(SOCKET s, Sock& k) {
   if (!IsMainThread()) return;
   if (!k.watchId) k.watchId = AddFdWatch(k.fd, WatchEvents(k), [s](short revents) { OnReady(s, revents); });
-  if (!k.hookId) k.hookId = AddPumpHook([s] { OnPump(s); }, false);
+  if (!k.hookId) k.hookId = AddPumpHook([s] { OnPump(s); }, 0);
 }
 
 void Release(Sock& k) {

@@ -109,7 +109,8 @@ HRESULT IDirectDrawSurface4::Lock(const RECT* rect, DDSURFACEDESC2* desc, DWORD 
   if (rect && !m_surface->Contains(*rect)) return DDERR_INVALIDRECT;
   std::uint16_t* bits = nullptr;
   int pitch = 0;
-  const HRESULT hr = ToHresult(m_surface->Lock(&bits, &pitch));
+  // A locked rectangle is all the caller may change.
+  const HRESULT hr = ToHresult(m_surface->Lock(&bits, &pitch, rect));
   if (FAILED(hr)) return hr;
   GetSurfaceDesc(desc);
   auto* start = reinterpret_cast<std::uint8_t*>(bits);
@@ -184,9 +185,11 @@ HRESULT IDirectDrawSurface4::Flip(IDirectDrawSurface4*, DWORD) {
   if (m_surface->IsLost() || back.IsLost()) return DDERR_SURFACELOST;
   if (m_surface->IsLocked() || back.IsLocked()) return DDERR_SURFACEBUSY;
   platform::WaitDisplayTick();
-  // The primary surface is the screen, and its memory stays where the presenter was told it is.
-  const std::size_t rowBytes = static_cast<std::size_t>(m_surface->Width()) * 2;
-  for (int y = 0; y < m_surface->Height(); ++y) std::memcpy(m_surface->Row(y), back.Row(y), rowBytes);
+  // The buffers change places; the back buffer still reads as the frame it held (the screens that
+  // draw only part of a frame draw onto the last one), see Surface::FlipTo.
+  back.FlipTo(*m_surface);
+  const platform::Surface& screen = *m_surface;
+  platform::SetScreenSource(screen.Pixels(), screen.Pitch(), screen.Width(), screen.Height(), screen.Is565());
   platform::PresentScreen();
   return DD_OK;
 }

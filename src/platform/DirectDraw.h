@@ -1,6 +1,7 @@
 // Stands in for DirectDraw 4: the display object, its surfaces (primary with back buffer, and
 // off-screen system-memory surfaces), result codes and flags, over platform::Surface. The primary
-// surface is the screen the presenter shows; a flip copies the back buffer onto it.
+// surface is the screen the presenter shows. A flip exchanges the two buffers without copying; after
+// it the primary shows what the back buffer held and the back buffer still holds that same frame.
 #pragma once
 
 #include <cstdint>
@@ -137,7 +138,8 @@ class IDirectDrawSurface4 {
   HRESULT GetColorKey(DWORD flags, DDCOLORKEY* key);
   HRESULT IsLost();
   HRESULT Restore();
-  // On the primary surface: waits for the display tick, shows the back buffer, presents.
+  // On the primary surface: waits for the display tick, shows the back buffer, presents. The back
+  // buffer keeps the frame just shown, so a screen may draw only what changed onto it.
   HRESULT Flip(IDirectDrawSurface4* target, DWORD flags);
   HRESULT GetAttachedSurface(const DDSCAPS2* caps, IDirectDrawSurface4** out);
 

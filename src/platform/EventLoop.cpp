@@ -21,11 +21,8 @@ struct FdWatch {
 
 struct PumpHook {
   std::function<void()> fn;
-  bool needsPolling;
+  int pollIntervalMs;
 };
-
-// Polling sources (SDL's event queue) are looked at this often while a loop waits.
-constexpr int kPollIntervalMs = 8;
 
 int g_wakeFd = -1;
 std::mutex g_wakeMutex;
@@ -50,10 +47,12 @@ void RunHooks() {
     if (g_hooks.count(id)) fn();
 }
 
-bool AnyPollingHook() {
+// The shortest poll interval of the hooks; -1 when none polls.
+int PollInterval() {
+  int ms = -1;
   for (auto& [id, h] : g_hooks)
-    if (h.needsPolling) return true;
-  return false;
+    if (h.pollIntervalMs > 0 && (ms < 0 || h.pollIntervalMs < ms)) ms = h.pollIntervalMs;
+  return ms;
 }
 
 }  // namespace
@@ -80,9 +79,9 @@ void SetFdWatchEvents(int id, short events) {
 
 void RemoveFdWatch(int id) { g_watches.erase(id); }
 
-int AddPumpHook(std::function<void()> hook, bool needsPolling) {
+int AddPumpHook(std::function<void()> hook, int pollIntervalMs) {
   const int id = g_nextId++;
-  g_hooks[id] = PumpHook{std::move(hook), needsPolling};
+  g_hooks[id] = PumpHook{std::move(hook), pollIntervalMs};
   return id;
 }
 
@@ -112,7 +111,8 @@ void PumpEvents(int timeoutMs) {
     ids.push_back(id);
   }
   int timeout = timeoutMs;
-  if (!nested && AnyPollingHook() && (timeout < 0 || timeout > kPollIntervalMs)) timeout = kPollIntervalMs;
+  const int interval = nested ? -1 : PollInterval();
+  if (interval > 0 && (timeout < 0 || timeout > interval)) timeout = interval;
   int n = poll(fds.data(), fds.size(), timeout);
   if (n > 0) {
     if (fds[0].revents & POLLIN) {

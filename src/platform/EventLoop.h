@@ -13,16 +13,16 @@ int AddFdWatch(int fd, short events, std::function<void(short revents)> onReady)
 void SetFdWatchEvents(int id, short events);
 void RemoveFdWatch(int id);
 
-// A hook run on every pump (event back ends poll their sources here). `needsPolling` asks the
-// wait to come back at least every few milliseconds (a source without a descriptor).
-int AddPumpHook(std::function<void()> hook, bool needsPolling);
+// A hook run on every pump (event back ends poll their sources here). `pollIntervalMs` above 0
+// asks a wait to come back at least that often (a source without a descriptor to wait on).
+int AddPumpHook(std::function<void()> hook, int pollIntervalMs);
 void RemovePumpHook(int id);
 
 // Wakes a waiting pump; safe from any thread.
 void WakeMainThread();
 
 // Runs the hooks and ready fd watches once, then waits at most `timeoutMs` (-1 forever) for
-// something to happen: a wake, a descriptor, or the poll interval of a polling hook.
+// something to happen: a wake, a descriptor, or the shortest poll interval of the hooks.
 void PumpEvents(int timeoutMs);
 
 // The main thread's id is recorded by the first pump or window class; true on it.

@@ -9,8 +9,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -97,18 +95,6 @@ FT_Library Library() {
   return lib;
 }
 
-// Whole font files in memory, once each.
-const std::vector<FT_Byte>* FileBytes(const std::string& path) {
-  static std::map<std::string, std::unique_ptr<std::vector<FT_Byte>>> files;
-  auto it = files.find(path);
-  if (it != files.end()) return it->second.get();
-  std::ifstream in(path, std::ios::binary);
-  std::unique_ptr<std::vector<FT_Byte>> bytes;
-  if (in) bytes = std::make_unique<std::vector<FT_Byte>>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  if (bytes && bytes->empty()) bytes.reset();
-  return files.emplace(path, std::move(bytes)).first->second.get();
-}
-
 using FaceKey = std::tuple<std::string, bool, LONG, LONG>;
 std::map<FaceKey, std::unique_ptr<SizedFace>> g_faces;
 
@@ -121,9 +107,9 @@ SizedFace* OpenSized(const std::string& path, bool fixed, LONG height, LONG widt
   if (g_faces.size() >= 64) g_faces.clear();
 
   auto sized = std::make_unique<SizedFace>();
-  const std::vector<FT_Byte>* bytes = FileBytes(path);
-  if (!bytes || !Library() ||
-      FT_New_Memory_Face(Library(), bytes->data(), static_cast<FT_Long>(bytes->size()), 0, &sized->face) != 0) {
+  // FreeType maps the file: only the pages of the glyphs drawn become resident, and they stay
+  // the page cache's rather than a private copy per process.
+  if (!Library() || FT_New_Face(Library(), path.c_str(), 0, &sized->face) != 0) {
     sized->face = nullptr;
     return g_faces.emplace(key, nullptr).first->second.get();
   }

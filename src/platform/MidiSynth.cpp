@@ -1,6 +1,7 @@
 #include "platform/MidiSynth.h"
 
 #include <fluidsynth.h>
+#include <omp.h>
 #include <sys/stat.h>
 
 #include <atomic>
@@ -55,6 +56,8 @@ bool MidiSynth::Create() {
   // test that renders on demand hears exactly the notes of that stretch.
   fluid_settings_setstr(m_settings, "player.timing-source", "sample");
   fluid_settings_setint(m_settings, "synth.cpu-cores", 1);
+  // Only the samples of the instruments a piece selects are loaded, not the whole SoundFont.
+  fluid_settings_setint(m_settings, "synth.dynamic-sample-loading", 1);
   fluid_settings_setnum(m_settings, "synth.gain", 0.6);
   return true;
 }
@@ -78,7 +81,12 @@ bool MidiSynth::LoadSoundFont(const std::string& path) {
   std::lock_guard<std::mutex> lock(m_mutex);
   if (!m_synth) return false;
   if (m_soundFont >= 0) return true;
-  if (!path.empty() && IsRegularFile(path)) m_soundFont = fluid_synth_sfload(m_synth, path.c_str(), 1);
+  if (!path.empty() && IsRegularFile(path)) {
+    // FluidSynth hands each sample of the font to an OpenMP worker; the workers it starts go on
+    // spinning on their cores long after the short load. One thread loads it, and none spin.
+    omp_set_num_threads(1);
+    m_soundFont = fluid_synth_sfload(m_synth, path.c_str(), 1);
+  }
   if (m_soundFont < 0) {
     m_soundFont = -1;
     if (!g_saidNoSoundFont.exchange(true))

@@ -1,5 +1,7 @@
 // SDL back end of the display device and of the window system's input.
 #include <SDL.h>
+#include <SDL_syswm.h>
+#include <poll.h>
 #include <png.h>
 #include <time.h>
 
@@ -29,6 +31,7 @@ SDL_Texture* g_texture = nullptr;
 bool g_textureIs565 = true;
 bool g_open = false;
 int g_hook = 0;
+int g_displayWatch = 0;
 
 std::mutex g_sourceMutex;
 const std::uint16_t* g_pixels = nullptr;
@@ -272,6 +275,22 @@ void PollSdl() {
   if (g_dirty.load() && WallMs() - g_lastPresentMs >= 16.0) PresentScreen();
 }
 
+// How often a waiting loop must look at SDL's queue. On X11 the display connection wakes the
+// wait itself and the poll is only a safety net (events Xlib read ahead of time into its own
+// queue); the dummy driver gets no outside events but a quit signal; elsewhere SDL is polled.
+int EventPollInterval(bool headless) {
+  if (headless) return 250;
+#if defined(SDL_VIDEO_DRIVER_X11)
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (SDL_GetWindowWMInfo(g_window, &info) && info.subsystem == SDL_SYSWM_X11 && info.info.x11.display) {
+    g_displayWatch = AddFdWatch(ConnectionNumber(info.info.x11.display), POLLIN, [](short) {});
+    return 100;
+  }
+#endif
+  return 8;
+}
+
 }  // namespace
 
 bool OpenVideo(const char* title, bool windowedByDefault) {
@@ -307,7 +326,7 @@ bool OpenVideo(const char* title, bool windowedByDefault) {
   g_open = true;
   g_shownCursor = -2;
   g_shownIconic = false;
-  g_hook = AddPumpHook(PollSdl, true);
+  g_hook = AddPumpHook(PollSdl, EventPollInterval(headless));
   return true;
 }
 
@@ -315,6 +334,8 @@ void CloseVideo() {
   if (!g_open) return;
   RemovePumpHook(g_hook);
   g_hook = 0;
+  if (g_displayWatch) RemoveFdWatch(g_displayWatch);
+  g_displayWatch = 0;
   if (g_texture) SDL_DestroyTexture(g_texture);
   if (g_renderer) SDL_DestroyRenderer(g_renderer);
   if (g_window) SDL_DestroyWindow(g_window);

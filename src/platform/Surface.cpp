@@ -1,6 +1,7 @@
 #include "platform/Surface.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 #include "platform/Settings.h"
@@ -35,12 +36,60 @@ Surface::Surface(int width, int height, PixelLayout layout, int pitchBytes)
   m_pitch = (m_pitch + 1) & ~1;  // rows stay word-aligned
   const std::size_t size = static_cast<std::size_t>(m_pitch) * m_height;
   m_bytes.reset(new std::uint8_t[size > 0 ? size : 2]());
+  static std::atomic<std::uint64_t> surfaces{0};
+  m_version.surface = ++surfaces;
 }
 
-SurfaceResult Surface::Lock(std::uint16_t** bits, int* pitchBytes) {
+Surface::~Surface() {
+  // A back surface still waiting for its copy takes it before its screen goes.
+  if (m_shownTo) Settle();
+  if (m_shownFrom) m_shownFrom->m_shownTo = nullptr;
+}
+
+void Surface::TakeShownCopy() const {
+  const Surface* from = m_shownFrom ? m_shownFrom : this;
+  Surface* to = m_shownFrom ? const_cast<Surface*>(this) : m_shownTo;
+  to->m_shownFrom = nullptr;
+  from->m_shownTo = nullptr;
+  std::memcpy(to->m_bytes.get(), from->m_bytes.get(), static_cast<std::size_t>(m_pitch) * m_height);
+  ++to->m_version.changes;
+  to->m_base = from->m_base;
+  to->m_drawn = from->m_drawn;
+}
+
+void Surface::WillOverwriteWhole() {
+  if (m_shownFrom) {
+    m_shownFrom->m_shownTo = nullptr;
+    m_shownFrom = nullptr;
+  } else {
+    Settle();
+  }
+}
+
+void Surface::FlipTo(Surface& screen) {
+  // Not drawn on since the last flip: it reads as the screen already, and the flip changes nothing.
+  if (m_shownFrom == &screen) return;
+  Settle();
+  screen.Settle();
+  std::swap(m_bytes, screen.m_bytes);
+  std::swap(m_base, screen.m_base);
+  std::swap(m_drawn, screen.m_drawn);
+  ++m_version.changes;
+  ++screen.m_version.changes;
+  m_shownFrom = &screen;
+  screen.m_shownTo = this;
+}
+
+SurfaceResult Surface::Lock(std::uint16_t** bits, int* pitchBytes, const RECT* area) {
   if (m_lost) return SurfaceResult::kLost;
+  if (area && !Contains(*area)) return SurfaceResult::kInvalidRect;
+  Settle();
   ++m_locks;
-  if (bits) *bits = Pixels();
+  if (area)
+    Drawn(area->top, area->bottom, area->left, area->right);
+  else
+    Drawn(0, m_height);
+  if (bits) *bits = RawRow(0);
   if (pitchBytes) *pitchBytes = m_pitch;
   return SurfaceResult::kOk;
 }
@@ -48,6 +97,7 @@ SurfaceResult Surface::Lock(std::uint16_t** bits, int* pitchBytes) {
 SurfaceResult Surface::Unlock() {
   if (m_locks == 0) return SurfaceResult::kInvalidParams;
   --m_locks;
+  ++m_version.changes;
   NotifyChanged();
   return SurfaceResult::kOk;
 }
@@ -118,6 +168,78 @@ void CopyKeyedRow(std::uint16_t* dst, const std::uint16_t* src, int n, std::uint
 #endif
 }
 
+// The columns of a stretch, for one row at a time: target column c reads source column
+// c * sw / dw. Where eight target pixels read from sixteen source pixels in a row (a zoom, or a
+// shrink to no less than half), they are picked from two 16-byte loads by byte shuffles.
+class StretchColumns {
+ public:
+  StretchColumns(long long sw, long long dw) : m_columns(static_cast<std::size_t>(dw)) {
+    for (long long c = 0, at = 0, rest = 0; c < dw; ++c) {
+      m_columns[static_cast<std::size_t>(c)] = static_cast<std::int32_t>(at);
+      at += sw / dw;
+      rest += sw % dw;
+      if (rest >= dw) {
+        ++at;
+        rest -= dw;
+      }
+    }
+#if defined(TV_X86)
+    static const bool ssse3 = __builtin_cpu_supports("ssse3");
+    if (!ssse3) return;
+    for (std::size_t i = 0; i + 8 <= m_columns.size(); i += 8) {
+      Group g;
+      g.base = m_columns[i];
+      if (m_columns[i + 7] - g.base >= 16) break;  // wider: this group and the rest pixel by pixel
+      for (int k = 0; k < 8; ++k) {
+        const int o = m_columns[i + static_cast<std::size_t>(k)] - g.base;
+        std::uint8_t* from = o < 8 ? g.low : g.high;
+        std::uint8_t* none = o < 8 ? g.high : g.low;
+        from[2 * k] = static_cast<std::uint8_t>(2 * (o % 8));
+        from[2 * k + 1] = static_cast<std::uint8_t>(2 * (o % 8) + 1);
+        none[2 * k] = none[2 * k + 1] = 0x80;  // a zero, or'ed with the other half's byte
+      }
+      m_groups.push_back(g);
+    }
+#endif
+  }
+
+  // dst[c] = src[column c]; `readable` pixels from `src` on are inside its buffer.
+  void Row(std::uint16_t* dst, const std::uint16_t* src, long long readable) const {
+    const int n = static_cast<int>(m_columns.size());
+    int c = 0;
+#if defined(TV_X86)
+    c = Shuffle(dst, src, m_groups, readable);
+#endif
+    for (; c < n; ++c) dst[c] = src[m_columns[static_cast<std::size_t>(c)]];
+  }
+
+ private:
+  struct Group {
+    std::int32_t base = 0;
+    alignas(16) std::uint8_t low[16];
+    alignas(16) std::uint8_t high[16];
+  };
+#if defined(TV_X86)
+  // The groups' pixels while their loads stay readable; returns how many pixels were written.
+  __attribute__((target("ssse3"))) static int Shuffle(std::uint16_t* dst, const std::uint16_t* src,
+                                                       const std::vector<Group>& groups, long long readable) {
+    int c = 0;
+    for (const Group& g : groups) {
+      if (g.base + 16 > readable) break;
+      const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + g.base));
+      const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + g.base + 8));
+      const __m128i low = _mm_shuffle_epi8(a, _mm_load_si128(reinterpret_cast<const __m128i*>(g.low)));
+      const __m128i high = _mm_shuffle_epi8(b, _mm_load_si128(reinterpret_cast<const __m128i*>(g.high)));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + c), _mm_or_si128(low, high));
+      c += 8;
+    }
+    return c;
+  }
+#endif
+  std::vector<std::int32_t> m_columns;
+  std::vector<Group> m_groups;
+};
+
 }  // namespace
 
 SurfaceResult Surface::CopyFrom(int x, int y, const Surface& src, const RECT& srcRect, bool useKey) {
@@ -135,10 +257,16 @@ SurfaceResult Surface::CopyFrom(int x, int y, const Surface& src, const RECT& sr
   const bool keyed = useKey && src.m_hasKey;
   // Copying within one surface: walk rows bottom-up when the target lies below the source.
   const bool same = (&src == this);
+  if (!keyed && !same && w == m_width && h == m_height && src.m_width == m_width && src.m_height == m_height) {
+    CopyWhole(src);
+    NotifyChanged();
+    return SurfaceResult::kOk;
+  }
+  if (!keyed && !same && w == m_width && h == m_height) WillOverwriteWhole();
   const bool upward = same && y > srcRect.top;
   for (LONG i = 0; i < h; ++i) {
     const LONG row = upward ? h - 1 - i : i;
-    std::uint16_t* d = Row(y + row) + x;
+    std::uint16_t* d = DrawnRow(y + row, x, x + w);
     const std::uint16_t* s = src.Row(srcRect.top + row) + srcRect.left;
     if (keyed)
       CopyKeyedRow(d, s, w, src.m_key);
@@ -147,6 +275,20 @@ SurfaceResult Surface::CopyFrom(int x, int y, const Surface& src, const RECT& sr
   }
   NotifyChanged();
   return SurfaceResult::kOk;
+}
+
+void Surface::CopyWhole(const Surface& src) {
+  WillOverwriteWhole();
+  if (src.m_shownFrom) src.Settle();  // its version then names what it reads as
+  const bool holdsSrc = m_base == src.m_version;
+  for (int y = 0; y < m_height; ++y) {
+    const Span s = holdsSrc ? m_drawn[static_cast<std::size_t>(y)] : Span{0, m_width};
+    if (s.left < s.right)
+      std::memcpy(RawRow(y) + s.left, src.Row(y) + s.left, static_cast<std::size_t>(s.right - s.left) * 2);
+  }
+  ++m_version.changes;
+  m_base = src.m_version;
+  m_drawn.assign(static_cast<std::size_t>(m_height), Span{});
 }
 
 SurfaceResult Surface::StretchFrom(const RECT& dstRect, const Surface& src, const RECT& srcRect, bool useKey) {
@@ -172,22 +314,28 @@ SurfaceResult Surface::StretchFrom(const RECT& dstRect, const Surface& src, cons
   }
   const bool keyed = useKey && from->m_hasKey;
   const std::uint16_t key = from->m_key;
-  // Column c reads source column c * sw / dw, stepped exactly without a division per pixel.
-  const long long whole = sw / dw, part = sw % dw;
+  if (!keyed && &src != this && dw == m_width && dh == m_height) WillOverwriteWhole();
+  // Each source row is stretched once; the target rows repeating it copy that line (a keyed
+  // stretch keeps it aside, a plain one copies the target row before).
+  const StretchColumns columns(sw, dw);
+  std::vector<std::uint16_t> keyedLine(keyed ? static_cast<std::size_t>(dw) : 0);
+  const std::uint16_t* line = nullptr;
+  long long lineRow = -1;
   for (long long r = 0; r < dh; ++r) {
-    const std::uint16_t* s = from->Row(static_cast<int>(fromRect.top + r * sh / dh)) + fromRect.left;
-    std::uint16_t* d = Row(static_cast<int>(dstRect.top + r)) + dstRect.left;
-    long long at = 0, rest = 0;
-    for (long long c = 0; c < dw; ++c) {
-      const std::uint16_t p = s[at];
-      if (!keyed || p != key) d[c] = p;
-      at += whole;
-      rest += part;
-      if (rest >= dw) {
-        ++at;
-        rest -= dw;
-      }
+    const long long sr = fromRect.top + r * sh / dh;
+    std::uint16_t* d = DrawnRow(static_cast<int>(dstRect.top + r), dstRect.left, dstRect.right);
+    if (sr != lineRow) {
+      const long long readable = (from->m_height - sr) * from->m_pitch / 2 - fromRect.left;
+      std::uint16_t* into = keyed ? keyedLine.data() : d;
+      columns.Row(into, from->Row(static_cast<int>(sr)) + fromRect.left, readable);
+      line = into;
+      lineRow = sr;
+      if (!keyed) continue;
     }
+    if (keyed)
+      CopyKeyedRow(d, line, static_cast<int>(dw), key);
+    else
+      std::memcpy(d, line, static_cast<std::size_t>(dw) * 2);
   }
   NotifyChanged();
   return SurfaceResult::kOk;
@@ -199,11 +347,15 @@ SurfaceResult Surface::Fill(const RECT* rect, std::uint16_t colour) {
   const RECT whole{0, 0, m_width, m_height};
   const RECT r = rect ? *rect : whole;
   if (!Contains(r)) return SurfaceResult::kInvalidRect;
+  if (r.left == 0 && r.top == 0 && r.right == m_width && r.bottom == m_height) {
+    WillOverwriteWhole();
+    m_base = {};
+  }
   // One row filled, then copied: a plain row copy runs at memory speed.
   const std::size_t w = static_cast<std::size_t>(r.right - r.left);
-  std::uint16_t* first = Row(r.top) + r.left;
+  std::uint16_t* first = DrawnRow(r.top, r.left, r.right);
   std::fill_n(first, w, colour);
-  for (LONG y = r.top + 1; y < r.bottom; ++y) std::memcpy(Row(y) + r.left, first, w * 2);
+  for (LONG y = r.top + 1; y < r.bottom; ++y) std::memcpy(DrawnRow(y, r.left, r.right), first, w * 2);
   NotifyChanged();
   return SurfaceResult::kOk;
 }

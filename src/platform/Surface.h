@@ -2,9 +2,11 @@
 // 555 or 565 layout, with the exact copies, fills, colour keys and locks of the display device.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "platform/Win32.h"
 
@@ -34,6 +36,7 @@ class Surface {
   Surface(int width, int height, PixelLayout layout, int pitchBytes = 0);
   Surface(const Surface&) = delete;
   Surface& operator=(const Surface&) = delete;
+  ~Surface();
 
   int Width() const { return m_width; }
   int Height() const { return m_height; }
@@ -41,18 +44,29 @@ class Surface {
   PixelLayout Layout() const { return m_layout; }
   bool Is565() const { return m_layout == PixelLayout::k565; }
 
-  // Direct access for the GDI layer, the presenter and tests; not counted as a lock.
-  std::uint16_t* Row(int y) { return reinterpret_cast<std::uint16_t*>(m_bytes.get() + static_cast<std::size_t>(y) * m_pitch); }
+  // Direct access for the GDI layer, the presenter and tests; not counted as a lock. The writable
+  // row counts as drawn on; the writable Pixels() as the whole surface drawn on.
+  std::uint16_t* Row(int y) {
+    Settle();
+    Drawn(y, y + 1);
+    return RawRow(y);
+  }
   const std::uint16_t* Row(int y) const {
+    if (m_shownFrom) Settle();
     return reinterpret_cast<const std::uint16_t*>(m_bytes.get() + static_cast<std::size_t>(y) * m_pitch);
   }
-  std::uint16_t* Pixels() { return Row(0); }
+  std::uint16_t* Pixels() {
+    Settle();
+    Drawn(0, m_height);
+    return RawRow(0);
+  }
   const std::uint16_t* Pixels() const { return Row(0); }
   std::uint16_t PixelAt(int x, int y) const { return Row(y)[x]; }
 
   // Lock: the memory is the caller's until Unlock; copies onto or from a locked surface are
-  // refused, as the device refuses them.
-  SurfaceResult Lock(std::uint16_t** bits, int* pitchBytes);
+  // refused, as the device refuses them. `area` (on the surface) is all the caller may change;
+  // without it the whole surface.
+  SurfaceResult Lock(std::uint16_t** bits, int* pitchBytes, const RECT* area = nullptr);
   SurfaceResult Unlock();
   bool IsLocked() const { return m_locks > 0; }
 
@@ -87,6 +101,13 @@ class Surface {
   // True when `rect` is well formed (non-empty) and wholly on this surface.
   bool Contains(const RECT& rect) const;
 
+  // The flip: `screen` takes this surface's pixel memory and this one the screen's, without a
+  // copy (both of one size, pitch and layout, neither locked). Afterwards this surface still reads
+  // as the frame it held, the one now shown: it takes that copy from `screen` only when it is first
+  // read or drawn on in part (a frame that starts with a whole-surface copy or fill never needs
+  // it), and `screen` hands it over before it changes itself.
+  void FlipTo(Surface& screen);
+
  private:
   int m_width;
   int m_height;
@@ -98,6 +119,60 @@ class Surface {
   std::uint16_t m_key = 0;
   bool m_lost = false;
   std::function<void()> m_onChange;
+  // A flip's pending copy: the back surface names the screen it still reads as, and the screen
+  // names the back surface waiting for its pixels.
+  mutable const Surface* m_shownFrom = nullptr;
+  mutable Surface* m_shownTo = nullptr;
+  // What this surface's pixels are: a surface number unique for the process and a count of the
+  // changes made to them. A whole-surface copy compares it with what the target's memory holds.
+  struct Version {
+    std::uint64_t surface = 0;
+    std::uint64_t changes = 0;
+    bool operator==(const Version&) const = default;
+  };
+  Version m_version;
+  // What the pixel memory holds, moving with it through flips: the pixels `m_base` had (the
+  // version last copied whole onto it; none when its surface number is 0) except on the spans
+  // marked in `m_drawn` (one a row, empty when left == right). An idle frame that copies an
+  // unchanged background whole onto its last frame but one then copies back only what was drawn
+  // over since.
+  struct Span {
+    int left = 0;
+    int right = 0;
+  };
+  Version m_base;
+  std::vector<Span> m_drawn;
+
+  std::uint16_t* RawRow(int y) {
+    return reinterpret_cast<std::uint16_t*>(m_bytes.get() + static_cast<std::size_t>(y) * m_pitch);
+  }
+  // Columns [left, right) of rows [top, bottom) are about to change (whole rows by default).
+  void Drawn(int top, int bottom, int left = 0, int right = -1) {
+    ++m_version.changes;
+    if (m_base.surface == 0) return;
+    if (right < 0) right = m_width;
+    for (int y = top; y < bottom; ++y) {
+      Span& s = m_drawn[static_cast<std::size_t>(y)];
+      s = s.left == s.right ? Span{left, right} : Span{std::min(s.left, left), std::max(s.right, right)};
+    }
+  }
+  // The writable row `y` from column `left`, of which [left, right) is about to change.
+  std::uint16_t* DrawnRow(int y, int left, int right) {
+    Settle();
+    Drawn(y, y + 1, left, right);
+    return RawRow(y) + left;
+  }
+  // Copies the whole of `src` (of this size) onto this surface, only its drawn rows when this
+  // memory holds `src` as it is.
+  void CopyWhole(const Surface& src);
+
+  // Makes a pending flip copy between this surface and its partner real.
+  void Settle() const {
+    if (m_shownFrom || m_shownTo) TakeShownCopy();
+  }
+  void TakeShownCopy() const;
+  // This whole surface is about to be overwritten: a back surface no longer needs its copy.
+  void WillOverwriteWhole();
 };
 
 }  // namespace platform

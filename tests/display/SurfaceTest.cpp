@@ -111,17 +111,41 @@ TEST(Surface, FillsAndStretches) {
 }
 
 TEST(Surface, StretchesPickTheNearestSourcePixelAtEveryRatio) {
-  // Destination column c shows source column c * sw / dw (rows likewise), shrinking or growing.
-  const int sizes[][2] = {{7, 3}, {3, 7}, {10, 10}, {13, 40}, {40, 13}, {800, 799}, {1, 5}};
-  for (const auto& sz : sizes) {
-    const int sw = sz[0], dw = sz[1];
-    Surface src(sw, 3, PixelLayout::k565), dst(dw, 5, PixelLayout::k565);
-    for (int y = 0; y < 3; ++y)
-      for (int x = 0; x < sw; ++x) src.Row(y)[x] = static_cast<std::uint16_t>(y * 1000 + x);
-    ASSERT_EQ(dst.StretchFrom(RECT{0, 0, dw, 5}, src, RECT{0, 0, sw, 3}, false), SurfaceResult::kOk);
-    for (int y = 0; y < 5; ++y)
-      for (int x = 0; x < dw; ++x)
-        ASSERT_EQ(dst.PixelAt(x, y), (y * 3 / 5) * 1000 + x * sw / dw) << sw << "->" << dw << " at " << x << "," << y;
+  // Target column c shows source column c * sw / dw (rows likewise) of the source rectangle,
+  // growing or shrinking, keyed or not, up to the source buffer's last pixel (the vector paths
+  // read ahead of the pixel they pick).
+  const struct {
+    int sw, sh, dw, dh;
+    bool keyed;
+  } cases[] = {
+      {7, 3, 3, 5, false},       {3, 7, 7, 3, false},         {10, 10, 10, 10, false},  {13, 4, 40, 9, false},
+      {40, 9, 13, 4, false},     {800, 3, 799, 5, false},     {1, 5, 5, 1, false},      {400, 30, 800, 60, false},
+      {400, 30, 800, 60, true},  {1000, 50, 800, 40, false},  {97, 13, 203, 31, true},  {203, 31, 97, 13, true},
+      {120, 7, 300, 11, false},  {300, 11, 120, 7, true},
+  };
+  constexpr std::uint16_t kKey = 0x0007, kUnder = 0x5A5A;
+  const auto pixel = [](int x, int y) {
+    return static_cast<std::uint16_t>((x * 7 + y * 131) % 97 == 0 ? kKey : x * 31 + y * 1009 + 1);
+  };
+  for (const auto& c : cases) {
+    // The source rectangle sits at (2, 1) and reaches the buffer's last row and column.
+    Surface src(c.sw + 2, c.sh + 1, PixelLayout::k565), dst(c.dw + 3, c.dh + 2, PixelLayout::k565);
+    for (int y = 0; y < c.sh + 1; ++y)
+      for (int x = 0; x < c.sw + 2; ++x) src.Row(y)[x] = pixel(x, y);
+    src.SetColorKey(kKey);
+    dst.Fill(nullptr, kUnder);
+    const RECT to{3, 2, 3 + c.dw, 2 + c.dh};
+    ASSERT_EQ(dst.StretchFrom(to, src, RECT{2, 1, 2 + c.sw, 1 + c.sh}, c.keyed), SurfaceResult::kOk);
+    for (int y = 0; y < c.dh + 2; ++y)
+      for (int x = 0; x < c.dw + 3; ++x) {
+        std::uint16_t want = kUnder;
+        if (x >= 3 && y >= 2 && x < 3 + c.dw && y < 2 + c.dh) {
+          const std::uint16_t p = pixel(2 + (x - 3) * c.sw / c.dw, 1 + (y - 2) * c.sh / c.dh);
+          if (!c.keyed || p != kKey) want = p;
+        }
+        ASSERT_EQ(dst.PixelAt(x, y), want)
+            << c.sw << "x" << c.sh << "->" << c.dw << "x" << c.dh << " keyed " << c.keyed << " at " << x << "," << y;
+      }
   }
 }
 
@@ -140,6 +164,109 @@ TEST(Surface, LockedAndLostSurfacesRefuseCopies) {
   EXPECT_EQ(a.Lock(&bits, &pitch), SurfaceResult::kLost);
   a.Restore();
   EXPECT_EQ(b.CopyFrom(0, 0, a, RECT{0, 0, 1, 1}, false), SurfaceResult::kOk);
+}
+
+// After a flip the screen shows the back buffer's frame and the back buffer still holds that same
+// frame, whatever is done first with either surface: the buffers change places without a copy, and
+// the copy the back buffer owes is taken only when needed.
+TEST(Surface, FlipKeepsTheShownFrameInTheBackBuffer) {
+  constexpr int kW = 40, kH = 30;
+  const struct {
+    const char* name;
+    // After the flip: what is done to the back and the screen; the back pixel (5, 5) and the
+    // screen pixel (5, 5) then expected (0: the frame that was flipped).
+    void (*act)(Surface& back, Surface& screen, const Surface& picture);
+    std::uint16_t back55, screen55;
+  } cases[] = {
+      {"nothing", [](Surface&, Surface&, const Surface&) {}, 0, 0},
+      {"a part drawn on the back", [](Surface& b, Surface&, const Surface&) {
+         const RECT part{20, 20, 22, 22};
+         b.Fill(&part, 7);
+       }, 0, 0},
+      {"the whole back copied over",
+       [](Surface& b, Surface&, const Surface& p) { b.CopyFrom(0, 0, p, RECT{0, 0, kW, kH}, false); }, 0xBEEF, 0},
+      {"the whole back filled", [](Surface& b, Surface&, const Surface&) { b.Fill(nullptr, 9); }, 9, 0},
+      {"a keyed copy over the whole back",
+       [](Surface& b, Surface&, const Surface& p) { b.CopyFrom(0, 0, p, RECT{0, 0, kW, kH}, true); }, 0, 0},
+      {"the screen painted before the back is read",
+       [](Surface&, Surface& s, const Surface&) { s.Row(5)[5] = 3; }, 0, 3},
+      {"the whole screen filled", [](Surface&, Surface& s, const Surface&) { s.Fill(nullptr, 4); }, 0, 4},
+      {"the back locked and written",
+       [](Surface& b, Surface&, const Surface&) {
+         std::uint16_t* bits = nullptr;
+         int pitch = 0;
+         b.Lock(&bits, &pitch);
+         bits[0] = 1;
+         b.Unlock();
+       },
+       0, 0},
+      {"the screen copied from the back",
+       [](Surface& b, Surface& s, const Surface&) { s.CopyFrom(0, 0, b, RECT{0, 0, 10, 10}, false); }, 0, 0},
+  };
+  for (const auto& c : cases) {
+    Surface screen(kW, kH, PixelLayout::k565), back(kW, kH, PixelLayout::k565), picture(kW, kH, PixelLayout::k565);
+    picture.Fill(nullptr, 0xBEEF);
+    picture.SetColorKey(0xBEEF);
+    screen.Fill(nullptr, 0x5555);  // the frame before, which must not come back
+    back.FlipTo(screen);           // and flipped once, so that both buffers were both surfaces
+    Number(back);
+    back.FlipTo(screen);
+    Surface frame(kW, kH, PixelLayout::k565);
+    Number(frame);
+    c.act(back, screen, picture);
+    const auto want = [&](std::uint16_t v, int x, int y) { return v ? v : frame.PixelAt(x, y); };
+    EXPECT_EQ(back.PixelAt(5, 5), want(c.back55, 5, 5)) << c.name;
+    EXPECT_EQ(screen.PixelAt(5, 5), want(c.screen55, 5, 5)) << c.name;
+    // Elsewhere both still hold the flipped frame unless the case overwrote them whole.
+    if (c.back55 == 0) {
+      EXPECT_EQ(back.PixelAt(kW - 1, kH - 1), frame.PixelAt(kW - 1, kH - 1)) << c.name;
+    }
+    if (c.screen55 == 0) {
+      EXPECT_EQ(screen.PixelAt(kW - 1, kH - 1), frame.PixelAt(kW - 1, kH - 1)) << c.name;
+    }
+    // A second flip shows what the back holds then.
+    const std::uint16_t backThen = back.PixelAt(5, 5);
+    back.FlipTo(screen);
+    EXPECT_EQ(screen.PixelAt(5, 5), backThen) << c.name;
+    EXPECT_EQ(back.PixelAt(5, 5), backThen) << c.name;
+  }
+}
+
+// Idle frames copy an unchanged background whole, draw on it and flip. The copy restores only what
+// was drawn since, so every frame must still match the same drawing done on a fresh surface, also
+// when the background, the drawing or the screen between the flips change.
+TEST(Surface, WholeCopiesOfAnUnchangedBackgroundShowEveryFrameExactly) {
+  constexpr int kW = 40, kH = 30;
+  Surface screen(kW, kH, PixelLayout::k565), back(kW, kH, PixelLayout::k565), background(kW, kH, PixelLayout::k565);
+  Surface sprite(6, 5, PixelLayout::k565);
+  Number(background);
+  sprite.Fill(nullptr, 0x1234);
+  const RECT spriteRect{0, 0, 6, 5}, whole{0, 0, kW, kH};
+  // Frame f: the background, then a drawing that moves with f, by every way of drawing.
+  const auto draw = [&](Surface& s, int f) {
+    s.CopyFrom(0, 0, background, whole, false);
+    s.CopyFrom(f % 30, f % 20, sprite, spriteRect, false);
+    const RECT part{(f * 7) % 30, 25, (f * 7) % 30 + 5, 28};
+    s.Fill(&part, static_cast<std::uint16_t>(f));
+    std::uint16_t* bits = nullptr;
+    int pitch = 0;
+    const RECT locked{3, f % 25, 9, f % 25 + 2};
+    s.Lock(&bits, &pitch, &locked);
+    bits[(f % 25) * pitch / 2 + 4] = 0x4321;
+    s.Unlock();
+    if (f % 3 == 0) s.Row((f * 5) % kH)[(f * 11) % kW] = 0x7777;
+    s.StretchFrom(RECT{30, 2, 39, 9}, sprite, spriteRect, false);
+  };
+  for (int f = 0; f < 24; ++f) {
+    if (f == 9) background.Row(12)[17] = 0x0F0F;  // the background changes once
+    draw(back, f);
+    Surface want(kW, kH, PixelLayout::k565);
+    draw(want, f);
+    back.FlipTo(screen);
+    if (f % 5 == 4) screen.Row(1)[1] = 0x2222;  // painted onto the screen between frames
+    for (int y = 0; y < kH; ++y)
+      for (int x = 0; x < kW; ++x) ASSERT_EQ(back.PixelAt(x, y), want.PixelAt(x, y)) << f << " " << x << "," << y;
+  }
 }
 
 TEST(Gdi, PixelsConvertByCuttingInEitherLayout) {
