@@ -41,19 +41,9 @@ constexpr double kAdamLow = 0, kAdamHigh = 675, kEveLow = -40, kEveHigh = 705;
 // A received x outside this range could not be a character on the board.
 constexpr int kMinCharacterX = -kAdamW, kMaxCharacterX = 799;
 
-IDirectDrawSurface4* Back() { return g_pDD ? g_pDD->m_pBackSurface : nullptr; }
+using couplegame::Draw;
 
-void Draw(CBitmap* b, int sx, int sy, int w, int h, int x, int y) {
-  if (!b) return;
-  b->SetRect(sx, sy, w, h);
-  b->DirectDrawDest(x, y, Back(), TRUE);
-}
-
-CBitmap* Keyed(const char* path) {
-  CBitmap* b = new CBitmap(g_pDD ? g_pDD->m_pDD4 : nullptr, path);
-  b->SetColorKey(RGB(0, 0, 255));
-  return b;
-}
+using couplegame::Keyed;
 
 bool In(double v, double lo, double hi) { return v >= lo && v < hi; }
 

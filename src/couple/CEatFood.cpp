@@ -46,19 +46,13 @@ constexpr int kEatCell[5][2] = {{0, 0}, {7, 8}, {1, 2}, {5, 6}, {3, 4}};
 bool IsFood(int v) { return v >= CEatFood::FOOD_WATER && v <= CEatFood::FOOD_KIMCHI; }
 bool InPlay(int state) { return state >= CEatFood::EAT_DELAY && state <= CEatFood::EAT_ERROR; }
 
-IDirectDrawSurface4* Back() { return g_pDD ? g_pDD->m_pBackSurface : nullptr; }
-
 CBitmap* Picture(const char* path, bool keyed) {
   CBitmap* b = new CBitmap(g_pDD ? g_pDD->m_pDD4 : nullptr, path);
   if (keyed) b->SetColorKey(RGB(0, 0, 255));
   return b;
 }
 
-void Draw(CBitmap* b, int sx, int sy, int w, int h, int x, int y, BOOL key) {
-  if (!b) return;
-  b->SetRect(sx, sy, w, h);
-  b->DirectDrawDest(x, y, Back(), key);
-}
+using couplegame::Draw;
 
 }  // namespace
 

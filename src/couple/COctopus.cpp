@@ -37,19 +37,9 @@ constexpr int kHitH = 140;
 // The hammer sheet's cells: the man's up and down, the woman's down and up.
 constexpr int kManUp = 0, kManDown = 151, kWomanDown = 302, kWomanUp = 453;
 
-IDirectDrawSurface4* Back() { return g_pDD ? g_pDD->m_pBackSurface : nullptr; }
+using couplegame::Draw;
 
-void Draw(CBitmap* b, int sx, int sy, int w, int h, int x, int y) {
-  if (!b) return;
-  b->SetRect(sx, sy, w, h);
-  b->DirectDrawDest(x, y, Back(), TRUE);
-}
-
-CBitmap* Keyed(const char* path) {
-  CBitmap* b = new CBitmap(g_pDD ? g_pDD->m_pDD4 : nullptr, path);
-  b->SetColorKey(RGB(0, 0, 255));
-  return b;
-}
+using couplegame::Keyed;
 
 }  // namespace
 

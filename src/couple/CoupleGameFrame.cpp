@@ -10,9 +10,7 @@
 #include "engine/CDirectDraw4.h"
 #include "engine/CWavePrimary.h"
 
-namespace {
-
-IDirectDrawSurface4* Back() { return g_pDD ? g_pDD->m_pBackSurface : nullptr; }
+namespace couplegame {
 
 CBitmap* Keyed(const char* path) {
   CBitmap* b = new CBitmap(g_pDD ? g_pDD->m_pDD4 : nullptr, path);
@@ -23,8 +21,15 @@ CBitmap* Keyed(const char* path) {
 void Draw(CBitmap* b, int sx, int sy, int w, int h, int x, int y, BOOL key) {
   if (!b) return;
   b->SetRect(sx, sy, w, h);
-  b->DirectDrawDest(x, y, Back(), key);
+  b->DirectDrawDest(x, y, g_pDD ? g_pDD->m_pBackSurface : nullptr, key);
 }
+
+}  // namespace couplegame
+
+namespace {
+
+using couplegame::Draw;
+using couplegame::Keyed;
 
 // The magnitude of any int, INT_MIN included.
 long long Magnitude(int value) { return value < 0 ? -static_cast<long long>(value) : value; }

@@ -13,6 +13,13 @@
 class CBitmap;
 class CWavePrimary;
 
+// Pictures of the couple games: loaded with pure blue as the colour key, and cells drawn onto the
+// back surface.
+namespace couplegame {
+CBitmap* Keyed(const char* path);
+void Draw(CBitmap* b, int sx, int sy, int w, int h, int x, int y, BOOL key = TRUE);
+}  // namespace couplegame
+
 class CoupleGameFrame {
  public:
   CoupleGameFrame() = default;

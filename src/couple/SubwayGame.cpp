@@ -63,19 +63,9 @@ constexpr const char* kKeyName[SubwayGame::KINDS + 1] = {"",        "KEY_Z",    
 constexpr int kFirstSprite[SubwayGame::KINDS + 1] = {0, 0, 2, 4, 7, 8, 12};
 constexpr int kVariants[SubwayGame::KINDS + 1] = {0, 2, 2, 3, 1, 4, 1};
 
-IDirectDrawSurface4* Back() { return g_pDD ? g_pDD->m_pBackSurface : nullptr; }
+using couplegame::Keyed;
 
-CBitmap* Keyed(const char* path) {
-  CBitmap* b = new CBitmap(g_pDD ? g_pDD->m_pDD4 : nullptr, path);
-  b->SetColorKey(RGB(0, 0, 255));
-  return b;
-}
-
-void Draw(CBitmap* b, int sx, int sy, int w, int h, int x, int y) {
-  if (!b) return;
-  b->SetRect(sx, sy, w, h);
-  b->DirectDrawDest(x, y, Back(), TRUE);
-}
+using couplegame::Draw;
 void Draw(CBitmap* b, const Rect& r, Pos at) { Draw(b, r.left, r.top, r.right - r.left, r.bottom - r.top, at.x, at.y); }
 
 void Play(CWavePrimary* s) {
