@@ -579,7 +579,7 @@ class ShowProgram : public ProgramTest {
 
   // The video chat of the two couples: the synthetic cameras turned on show doubled in the
   // partner's picture; a line reaches both logs; woman 1 gives man 1 a present; woman 2 leaves,
-  // man 2 reads that she has gone and leaves too.
+  // man 2 reads that she has gone and leaves too, and so do man 1 and woman 1.
   void VideoChat() {
     ClientProcess &man1 = *clients[0], &man2 = *clients[1], &woman1 = *clients[4], &woman2 = *clients[5];
     for (ClientProcess* c : {&man1, &man2, &woman1, &woman2}) {
@@ -628,8 +628,10 @@ class ShowProgram : public ProgramTest {
     woman1.Command("click 680 580");
     EXPECT_TRUE(woman1.WaitProbe("items", "0", 10000)) << woman1.Command("probe items");
     EXPECT_TRUE(man1.WaitProbe("items", "1 " + present, 10000)) << man1.Command("probe items");
-    // Woman 2 leaves; man 2's chat says so, and his exit takes him to the lobby too.
+    // Woman 2 leaves; man 2's chat says so, and his exit takes him to the lobby too; then man 1
+    // leaves woman 1, and everybody is back in the lobby.
     PartnerLeaves(woman2, man2);
+    PartnerLeaves(man1, woman1);
   }
 
   // A line typed by `from` in the video chat stands in both partners' logs.
