@@ -409,6 +409,8 @@ class ShowProgram : public ProgramTest {
     for (int attempt = 0; attempt < 8 && man1.Command("probe chatlog").find(toAll) == std::string::npos; ++attempt) {
       man1.Command("move 300 540");
       man1.Command("click 300 540");  // the line to all
+      // The click refills the line from what it held; text typed in the same frame would be lost.
+      Pause(300);
       man1.Command("text hello 100%s");
       man1.Command("key Return");
       for (int waited = 0; waited < 2000 && man1.Command("probe chatlog").find(toAll) == std::string::npos; waited += 100)
@@ -638,6 +640,7 @@ class ShowProgram : public ProgramTest {
   static void Talk(ClientProcess& from, ClientProcess& to, const std::string& line) {
     from.Command("move 400 565");
     from.Command("click 400 565");
+    Pause(300);
     from.Command("text " + line);
     from.Command("key Return");
     for (ClientProcess* c : {&from, &to}) {
