@@ -28,7 +28,8 @@ TEST_F(OctopusProgram, ACoupleHammersAgainstEachOtherAndAManPlaysAlone) {
   members = {{"man1", 1, "127.0.0.2"}, {"woman1", 2, "127.0.0.3"}, {"man2", 1, "127.0.0.4"}};
   for (const Member& m : members) server.AddUser(m.id, m.sex);
   const int peerPort = testports::NextPort();
-  for (const Member& m : members) clients.push_back(Launch(server, m, peerPort, {"TELLURIVAN_FRAME_PACING=1"}));
+  for (const Member& m : members)
+    clients.push_back(Launch(server, m, peerPort, {"TELLURIVAN_FRAME_PACING=1", "TELLURIVAN_TIME_SCALE=5"}));
   EnterAll(clients, members);
   if (HasFatalFailure()) return;
   ClientProcess &man = *clients[0], &woman = *clients[1], &alone = *clients[2];
