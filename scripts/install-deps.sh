@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake pkg-config ninja-build
-  clang libclang-rt-dev
+  clang libclang-rt-dev libomp-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev
   libfreetype-dev libfontconfig-dev fonts-nanum fonts-nanum-coding
