@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "../TestPorts.h"
+#include "../peermsgs/PeerMsgsTestUtil.h"
 #include "core/CCoupleGameClock.h"
 #include "core/CLog.h"
 #include "core/CWatch.h"
@@ -227,6 +228,17 @@ bool PumpReal(F done, int ms = 5000) {
     platform::PumpEvents(2);
   }
   return false;
+}
+
+// This client, man 1 (slot 0), hosts a 4:4 session on 127.0.0.2 that `woman` (woman 1, slot 4)
+// and `stranger` (man 2, slot 1) join as raw members; true once all three see each other.
+inline bool HostWithWomanAndStranger(peertest::Node& woman, peertest::Node& stranger) {
+  DP = new CDirectPlay4();
+  return DP->HostConnection("", "m1", ROOM_TYPE_4_4) &&
+         peertest::JoinAs(woman, "127.0.0.2", APP_GUID, "w1", "여자 1번") &&
+         peertest::JoinAs(stranger, "127.0.0.2", APP_GUID, "m2", "남자 2번") &&
+         PumpReal([&] { return PI->dpipPlayer[4] == woman.id && PI->dpipPlayer[1] == stranger.id; }) &&
+         PumpReal([&] { return woman.session->Players().size() == 3 && stranger.session->Players().size() == 3; });
 }
 
 }  // namespace coupletest

@@ -136,13 +136,8 @@ class EatFoodRound : public EatFoodTest {
 };
 
 TEST_F(EatFoodRound, AScriptedRoundBetweenTheManAndHisPartner) {
-  DP = new CDirectPlay4();
-  ASSERT_TRUE(DP->HostConnection("", "m1", ROOM_TYPE_4_4));  // man 1, slot 0
   Node woman("127.0.0.3", port_), stranger("127.0.0.4", port_);
-  ASSERT_TRUE(peertest::JoinAs(woman, "127.0.0.2", APP_GUID, "w1", "여자 1번"));
-  ASSERT_TRUE(peertest::JoinAs(stranger, "127.0.0.2", APP_GUID, "m2", "남자 2번"));
-  ASSERT_TRUE(PumpReal([&] { return PI->dpipPlayer[4] == woman.id && PI->dpipPlayer[1] == stranger.id; }));
-  ASSERT_TRUE(PumpReal([&] { return woman.session->Players().size() == 3 && stranger.session->Players().size() == 3; }));
+  ASSERT_TRUE(coupletest::HostWithWomanAndStranger(woman, stranger));
   PI->CoupleSelect[0] = PI->CoupleSelect[4] = 2;
   platform::UseManualClock(timeGetTime());
   g_pSelectGame->LoadSelectedGameResource(2);

@@ -273,13 +273,8 @@ class SubwayMirror : public SubwayTest {
 };
 
 TEST_F(SubwayMirror, AScriptedRoundGoesToThePartnerAndHisBoothIsShownHere) {
-  DP = new CDirectPlay4();
-  ASSERT_TRUE(DP->HostConnection("", "m1", ROOM_TYPE_4_4));  // man 1, slot 0
   Node woman("127.0.0.3", port_), stranger("127.0.0.4", port_);
-  ASSERT_TRUE(peertest::JoinAs(woman, "127.0.0.2", APP_GUID, "w1", "여자 1번"));
-  ASSERT_TRUE(peertest::JoinAs(stranger, "127.0.0.2", APP_GUID, "m2", "남자 2번"));
-  ASSERT_TRUE(PumpReal([&] { return PI->dpipPlayer[4] == woman.id && PI->dpipPlayer[1] == stranger.id; }));
-  ASSERT_TRUE(PumpReal([&] { return woman.session->Players().size() == 3 && stranger.session->Players().size() == 3; }));
+  ASSERT_TRUE(coupletest::HostWithWomanAndStranger(woman, stranger));
   platform::UseManualClock(timeGetTime());
   SCREENMODE = ID_SCREENMODE_COUPLEGAME_SUBWAY;
   PI->CoupleSelect[0] = PI->CoupleSelect[4] = 4;
