@@ -7,6 +7,7 @@
 #include "core/CMainGameMode.h"
 #include "core/Globals.h"
 #include "core/InputBox.h"
+#include "core/SafeDelete.h"
 #include "engine/CBitmap.h"
 #include "engine/CCamera.h"
 #include "engine/CDirectDraw4.h"
@@ -39,12 +40,6 @@ void ConsumeClick() { g_iClickX = g_iClickY = 0; }
 void Play(CWavePrimary* s) {
   if (s) s->Play();
 }
-template <typename T>
-void SafeDelete(T*& p) {
-  delete p;
-  p = nullptr;
-}
-
 }  // namespace
 
 BoundlessChat::~BoundlessChat() {

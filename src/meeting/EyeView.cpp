@@ -7,6 +7,7 @@
 #include "core/CLog.h"
 #include "core/Globals.h"
 #include "core/InputBox.h"
+#include "core/SafeDelete.h"
 #include "engine/CBitmap.h"
 #include "engine/CDirectDraw4.h"
 #include "engine/CSurfaceTable.h"
@@ -74,11 +75,6 @@ bool Hovered(int left, int right, int top, int bottom) { return In(g_iMouseX, g_
 void ConsumeClick() { g_iClickX = g_iClickY = 0; }
 void Play(CWavePrimary* s) {
   if (s) s->Play();
-}
-template <typename T>
-void SafeDelete(T*& p) {
-  delete p;
-  p = nullptr;
 }
 bool NoCaretMode() {
   return SCREENMODE == ID_SCREENMODE_QUIZ || SCREENMODE == ID_SCREENMODE_CHATTING_TIME ||

@@ -6,6 +6,7 @@
 #include "core/CLog.h"
 #include "core/CMainGameMode.h"
 #include "core/Globals.h"
+#include "core/SafeDelete.h"
 #include "engine/CBitmap.h"
 #include "engine/CDirectDraw4.h"
 #include "engine/CWavePrimary.h"
@@ -47,12 +48,6 @@ constexpr POINT kHead[8][4] = {
 
 void Play(CWavePrimary* s) {
   if (s) s->Play();
-}
-
-template <typename T>
-void SafeDelete(T*& p) {
-  delete p;
-  p = nullptr;
 }
 
 void DrawCell(CBitmap* b, int sx, int sy, int w, int h, int x, int y, BOOL key) {

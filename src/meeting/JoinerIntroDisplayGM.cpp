@@ -7,6 +7,7 @@
 #include "core/CLog.h"
 #include "core/CSea.h"
 #include "core/Globals.h"
+#include "core/SafeDelete.h"
 #include "engine/CBitmap.h"
 #include "engine/CDirectDraw4.h"
 #include "engine/CSurfaceTable.h"
@@ -81,12 +82,6 @@ CBitmap* LoadNumbered(const char* pattern, int number) {
   CBitmap* b = new CBitmap(g_pDD ? g_pDD->m_pDD4 : nullptr, path);
   b->SetColorKey(kBlue);
   return b;
-}
-
-template <typename T>
-void SafeDelete(T*& p) {
-  delete p;
-  p = nullptr;
 }
 
 }  // namespace

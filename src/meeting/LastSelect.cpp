@@ -8,6 +8,7 @@
 #include "core/CSea.h"
 #include "core/CWatch.h"
 #include "core/Globals.h"
+#include "core/SafeDelete.h"
 #include "engine/CBitmap.h"
 #include "engine/CDirectDraw4.h"
 #include "engine/CWavePrimary.h"
@@ -44,12 +45,6 @@ bool Inside(const RECT& r, int x, int y) { return x >= r.left && x < r.right && 
 
 void Play(CWavePrimary* s) {
   if (s) s->Play();
-}
-
-template <typename T>
-void SafeDelete(T*& p) {
-  delete p;
-  p = nullptr;
 }
 
 IDirectDrawSurface4* Back() { return g_pDD ? g_pDD->m_pBackSurface : nullptr; }

@@ -8,6 +8,7 @@
 #include "core/CLog.h"
 #include "core/CMainGameMode.h"
 #include "core/Globals.h"
+#include "core/SafeDelete.h"
 #include "core/Script.h"
 #include "engine/CBitmap.h"
 #include "engine/CDirectDraw4.h"
@@ -32,12 +33,6 @@ void DrawCell(CBitmap* b, int sx, int sy, int w, int h, int x, int y, BOOL key) 
   if (!b || !g_pDD) return;
   b->SetRect(sx, sy, w, h);
   b->DirectDrawDest(x, y, g_pDD->m_pBackSurface, key);
-}
-
-template <typename T>
-void SafeDelete(T*& p) {
-  delete p;
-  p = nullptr;
 }
 
 }  // namespace

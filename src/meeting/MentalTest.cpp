@@ -8,6 +8,7 @@
 #include "core/CLog.h"
 #include "core/CMainGameMode.h"
 #include "core/Globals.h"
+#include "core/SafeDelete.h"
 #include "core/Script.h"
 #include "engine/CBitmap.h"
 #include "engine/CDirectDraw4.h"
@@ -47,12 +48,6 @@ IDirectDrawSurface4* Back() { return g_pDD ? g_pDD->m_pBackSurface : nullptr; }
 
 void Play(CWavePrimary* s) {
   if (s) s->Play();
-}
-
-template <typename T>
-void SafeDelete(T*& p) {
-  delete p;
-  p = nullptr;
 }
 
 CBitmap* LoadPicture(const char* path) { return new CBitmap(g_pDD ? g_pDD->m_pDD4 : nullptr, path); }

@@ -8,6 +8,7 @@
 #include "core/CMainGameMode.h"
 #include "core/CWatch.h"
 #include "core/Globals.h"
+#include "core/SafeDelete.h"
 #include "core/Script.h"
 #include "engine/CBitmap.h"
 #include "engine/CDirectDraw4.h"
@@ -74,12 +75,6 @@ CBitmap* Load(const char* path, bool key) {
 
 void Play(CWavePrimary* s) {
   if (s) s->Play();
-}
-
-template <typename T>
-void SafeDelete(T*& p) {
-  delete p;
-  p = nullptr;
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "core/CSea.h"
 #include "core/Globals.h"
 #include "core/InputBox.h"
+#include "core/SafeDelete.h"
 #include "core/Script.h"
 #include "engine/CBitmap.h"
 #include "engine/CDirectDraw4.h"
@@ -28,12 +29,6 @@ namespace {
 
 constexpr COLORREF kBlue = RGB(0, 0, 255);
 constexpr DWORD kResultMs = 10000;
-
-template <typename T>
-void SafeDelete(T*& p) {
-  delete p;
-  p = nullptr;
-}
 
 }  // namespace
 
