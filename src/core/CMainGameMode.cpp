@@ -191,6 +191,10 @@ void CMainGameMode::Main() {
     g_Log.WriteIfChanged("%s", row->log);
     PlayTrack(row->track);
   }
+  // Back from the lobby (its wardrobe button) into a screen of the batch the lobby freed.
+  if (m_bFrontEndReleased && (mode == ID_SCREENMODE_SELECTCHAR || mode == ID_SCREENMODE_SELECTACCESSARY ||
+                              mode == ID_SCREENMODE_PROFILEPRINT))
+    LoadClassResource2();
 
   switch (mode) {
     case ID_SCREENMODE_OPENINGAVI:
@@ -209,6 +213,7 @@ void CMainGameMode::Main() {
       g_pSelectAccessary->Main();
       break;
     case ID_SCREENMODE_LOBBY:
+      ReleaseFrontEndResource();
       g_pLobby->Main();
       break;
     case ID_SCREENMODE_MCINTRODUCE:

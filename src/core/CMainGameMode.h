@@ -39,6 +39,9 @@ class CMainGameMode {
   // the room's session is left first, so that no late message of the old room reaches the reset
   // screens; then every screen is reset, batches 1 and 2 come back and the lobby follows.
   void BackToLobby();
+  // The lobby frees the front end's batches while it shows, and the screens it leads back to
+  // (the dressing room, then face selection or the card) load batch 2 again on entry.
+  void ReleaseFrontEndResource();
 
   // Start screens.
   void OpeningAvi();
@@ -85,10 +88,15 @@ class CMainGameMode {
  private:
   void RunSingleGame(bool duringQuiz);
   void ResetAllScreens();
+  void FreeBatch1();
+  // Without the dressing room's clothes lists when `keepClothesLists`: only their pictures go.
+  void FreeBatch2(bool keepClothesLists);
   bool StaffPageStep(int page);
 
   // Which batches are loaded, so that a batch asked for twice is not loaded over itself.
   bool m_bBatchLoaded[9] = {};
+  // Set while batch 2 is out because the lobby freed it (not before face selection first loads it).
+  bool m_bFrontEndReleased = false;
   bool m_bStartModeLogged = false;
   // The staff pages' own state, kept for the whole run.
   struct StaffPageState {

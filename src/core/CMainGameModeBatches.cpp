@@ -32,6 +32,7 @@
 #include "net/CDirectPlay4.h"
 #include "meeting/SpeedQuiz.h"
 #include "net/CPlayer_info.h"
+#include "platform/Memory.h"
 
 namespace {
 
@@ -123,6 +124,7 @@ void CMainGameMode::LoadClassResource2() {
   g_Log.Write(" ## 메인 게임 모드 - LoadClassResource2 - start ##");
   if (!m_bBatchLoaded[2]) {
     m_bBatchLoaded[2] = true;
+    m_bFrontEndReleased = false;
     DrawProgressBar(Visible(), 0, 0, kBarX, kBarY);
     DrawProgressBar(Visible(), 1, 5, kBarX, kBarY);
     g_pSelectChar->InitializeResource();
@@ -139,21 +141,47 @@ void CMainGameMode::LoadClassResource2() {
 
 void CMainGameMode::UnloadClassResource12() {
   g_Log.Write(" ### 메인 게임 모드 - UnloadClassResource12 - start ###");
-  if (m_bBatchLoaded[1]) {
-    DeleteStartResource();
-    g_pProfile->DeleteResource();
-    g_pIDInput->DeleteResource();
-    m_bBatchLoaded[1] = false;
-  }
-  if (m_bBatchLoaded[2]) {
+  FreeBatch1();
+  FreeBatch2(false);
+  g_Log.Write(" ### 메인 게임 모드 - UnloadClassResource12 - end ###");
+}
+
+void CMainGameMode::FreeBatch1() {
+  if (!m_bBatchLoaded[1]) return;
+  DeleteStartResource();
+  g_pProfile->DeleteResource();
+  g_pIDInput->DeleteResource();
+  m_bBatchLoaded[1] = false;
+}
+
+void CMainGameMode::FreeBatch2(bool keepClothesLists) {
+  const bool loaded = m_bBatchLoaded[2];
+  if (loaded) {
     g_pSelectChar->DeleteResource();
     g_pSelectAccessary->DeleteResource();
+  }
+  // The clothes lists may outlive the batch (the lobby keeps them); they go with the next full free.
+  if (keepClothesLists)
+    g_pSelectAccessary->DeleteClothesPictures();
+  else
     g_pSelectAccessary->DeleteClothesResource();
+  if (loaded) {
     g_pProfileprint->DeleteResource();
     g_pAdvertise->DeleteResource2();
-    m_bBatchLoaded[2] = false;
   }
-  g_Log.Write(" ### 메인 게임 모드 - UnloadClassResource12 - end ###");
+  m_bBatchLoaded[2] = false;
+}
+
+// Nothing the lobby shows comes from batches 1 and 2 (a quarter of the client's memory), and no
+// screen after it draws them: the start, login and registration screens are behind it, and the
+// way back to the dressing room (its wardrobe button) passes through the mode check in Main. The
+// clothes lists stay, because the mall's sale of a worn garment looks it up there.
+void CMainGameMode::ReleaseFrontEndResource() {
+  if (!m_bBatchLoaded[1] && !m_bBatchLoaded[2]) return;
+  if (m_bBatchLoaded[2]) m_bFrontEndReleased = true;
+  FreeBatch1();
+  FreeBatch2(true);
+  platform::ReturnFreedMemory();
 }
 
 void CMainGameMode::LoadClassResource3() {

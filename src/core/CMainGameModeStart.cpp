@@ -146,6 +146,8 @@ void CMainGameMode::OpeningAvi() {
     g_Log.Write("동영상 완료1");
     m_bMovieStarted = 0;
     g_Log.Write("동영상 완료2");
+    // The movie is not shown again: its decoder, frame surface and buffers go now, not at exit.
+    m_AviSurface.Close();
     SCREENMODE = ID_SCREENMODE_START;
     // The click that ended the movie stays pending for the start screen.
     Sleep(1000);

@@ -64,6 +64,7 @@
 #include "platform/EventLoop.h"
 #include "platform/Files.h"
 #include "platform/Instance.h"
+#include "platform/Memory.h"
 #include "platform/Settings.h"
 #include "platform/Shell.h"
 #include "platform/Text.h"
@@ -282,6 +283,7 @@ int RunMainLoop() {
 
 int WinMain(HINSTANCE instance, HINSTANCE, const char*, int) {
   ResetProgramState();
+  platform::KeepLargeBlocksApart();
 
   DWORD version = 0, revision = 0;
   if (DirectXSetupGetVersion(&version, &revision) && IsDirectXTooOld(version, revision)) {

@@ -496,12 +496,16 @@ void CSelectAccessary::Read_BuyAndSellItemInfo() {
   g_Log.Write("CSelectAccessary - Read_BuyAndSellItemInfo - End");
 }
 
-void CSelectAccessary::FreeTables() {
-  for (int k = 0; k < KIND_COUNT; ++k) {
-    const int length = m_iTableLength[k];
+void CSelectAccessary::DeleteEntryPictures() {
+  for (int k = 0; k < KIND_COUNT; ++k)
     for (CBitmap** table : {m_ppManCloth[k], m_ppManClothLarge[k], m_ppWomanCloth[k], m_ppWomanClothLarge[k]})
       if (table)
-        for (int i = 0; i < length; ++i) delete table[i];
+        for (int i = 0; i < m_iTableLength[k]; ++i) SafeDelete(table[i]);
+}
+
+void CSelectAccessary::FreeTables() {
+  DeleteEntryPictures();
+  for (int k = 0; k < KIND_COUNT; ++k) {
     for (CBitmap*** table : {&m_ppManCloth[k], &m_ppManClothLarge[k], &m_ppWomanCloth[k], &m_ppWomanClothLarge[k]}) {
       delete[] *table;
       *table = nullptr;
@@ -527,6 +531,14 @@ void CSelectAccessary::DeleteClothesResource() {
   FreeTables();
   m_bClothesLoaded = 0;
   g_Log.Write("CSelectAccessary - DeleteClothesResource - End");
+}
+
+void CSelectAccessary::DeleteClothesPictures() {
+  SafeDelete(m_pFace);
+  m_bFaceLoaded = 0;
+  DeleteEntryPictures();
+  // Coming back from face selection would reuse the lists without their pictures.
+  m_bReturned = 0;
 }
 
 void CSelectAccessary::InitializeFaceResource() {

@@ -40,6 +40,9 @@ class CSelectAccessary {
   void Read_BuyAndSellItemInfo();
   // Frees the face picture and the clothes tables; a second call without a new build does nothing.
   void DeleteClothesResource();
+  // Frees the face and clothes pictures but keeps the lists (names, prices, picture numbers);
+  // the next entry builds everything again.
+  void DeleteClothesPictures();
 
   // Steps of Main.
   void DrawRoom();
@@ -120,6 +123,7 @@ class CSelectAccessary {
   std::int32_t m_iTableSex = 0;
 
   void FreeTables();
+  void DeleteEntryPictures();
   void FreeSounds();
   void FreeRoomResources();
   void LoadEntryPictures(int kind, int index, int imageNo);

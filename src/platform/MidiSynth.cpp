@@ -58,6 +58,8 @@ bool MidiSynth::Create() {
   fluid_settings_setint(m_settings, "synth.cpu-cores", 1);
   // Only the samples of the instruments a piece selects are loaded, not the whole SoundFont.
   fluid_settings_setint(m_settings, "synth.dynamic-sample-loading", 1);
+  // The game's pieces sound a few notes at a time; each of the default 256 voices costs 14 KB.
+  fluid_settings_setint(m_settings, "synth.polyphony", 64);
   fluid_settings_setnum(m_settings, "synth.gain", 0.6);
   return true;
 }

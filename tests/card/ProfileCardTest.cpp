@@ -656,12 +656,11 @@ TEST_F(Card, FromLoginThroughTheCardToTheLobby) {
         if (SCREENMODE != ID_SCREENMODE_LOBBY) return wait < 500;
         modeEnd = SCREENMODE;
         for (int k = 0; k < 4; ++k) g_pSelectAccessary->m_ppManCloth[k] = nullptr;
-        g_pSelectAccessary->m_pFace = nullptr;
         KindCount::mshirt = KindCount::mpant = KindCount::mshoes = 0;
         delete top;
         delete bottom;
         delete shoes;
-        delete face;
+        // The face is the dressing room's own: the lobby or the teardown frees it.
         return false;
       default: return false;
     }

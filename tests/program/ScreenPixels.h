@@ -3,6 +3,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <png.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -30,6 +31,20 @@ inline Picture Load(const std::string& path) {
   const char* why = nullptr;
   EXPECT_TRUE(DecodePIC(bytes.data(), bytes.size(), true, &p.width, &p.height, &p.pixels, &why)) << path;
   return p;
+}
+
+// A capture's pixels as RGB bytes, row by row; empty when it cannot be read.
+inline std::vector<std::uint8_t> ReadPng(const std::string& path, int* width, int* height) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  std::vector<std::uint8_t> rgb;
+  if (!png_image_begin_read_from_file(&image, path.c_str())) return rgb;
+  image.format = PNG_FORMAT_RGB;
+  rgb.resize(PNG_IMAGE_SIZE(image));
+  png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr);
+  *width = static_cast<int>(image.width);
+  *height = static_cast<int>(image.height);
+  return rgb;
 }
 
 // The screen's pixel as a 565 word, or -1.

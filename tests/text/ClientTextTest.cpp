@@ -1,27 +1,16 @@
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <string>
 #include <vector>
 
 #include "../program/ClientProcess.h"
+#include "../program/ScreenPixels.h"
 #include "common/LocalGameServer.h"
 #include "platform/Clock.h"
 
 namespace {
 
-std::vector<std::uint8_t> ReadPng(const std::string& path, int* width, int* height) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  std::vector<std::uint8_t> rgb;
-  if (!png_image_begin_read_from_file(&image, path.c_str())) return rgb;
-  image.format = PNG_FORMAT_RGB;
-  rgb.resize(PNG_IMAGE_SIZE(image));
-  png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr);
-  *width = static_cast<int>(image.width);
-  *height = static_cast<int>(image.height);
-  return rgb;
-}
+using roomdriver::ReadPng;
 
 // A server notice reaches the frame's notice line, drawn in red GDI text near the bottom left.
 TEST(ClientText, AServerNoticeIsDrawnOnTheScreen) {
