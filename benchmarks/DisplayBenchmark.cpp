@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/PicWriter.h"
@@ -135,14 +136,15 @@ void BM_CopyHalf(benchmark::State& state) {
 }
 BENCHMARK(BM_CopyHalf)->Arg(0)->Arg(1)->ArgName("keyed");
 }
-// The nearest-neighbour stretch onto a whole screen, from a picture half as big (a zoom) and from
-// one a quarter bigger (a shrink); bytes are the output's.
+// The nearest-neighbour stretch onto a whole screen, plain and colour-keyed: from a picture half
+// as big (a zoom), from one a quarter bigger (a shrink), and at odd ratios (a zoom by 1.3 and a
+// shrink to just over half, about the widest the shuffles take); bytes are the output's.
 void BM_Stretch(benchmark::State& state) {
-  const int sw = static_cast<int>(state.range(0)), sh = sw * 3 / 4;
+  const int sw = static_cast<int>(state.range(0)), sh = static_cast<int>(state.range(1));
   platform::Surface src(sw, sh, platform::PixelLayout::k565), dst(kW, kH, platform::PixelLayout::k565);
   Paint(src);
   src.SetColorKey(0x001F);
-  const bool keyed = state.range(1) != 0;
+  const bool keyed = state.range(2) != 0;
   const RECT from{0, 0, sw, sh}, to{0, 0, kW, kH};
   for (auto _ : state) {
     dst.StretchFrom(to, src, from, keyed);
@@ -150,6 +152,9 @@ void BM_Stretch(benchmark::State& state) {
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * kBytes);
 }
-BENCHMARK(BM_Stretch)->Args({400, 0})->Args({1000, 0})->Args({400, 1})->ArgNames({"width", "keyed"});
+BENCHMARK(BM_Stretch)->ArgNames({"width", "height", "keyed"})->Apply([](benchmark::internal::Benchmark* b) {
+  for (const auto& [w, h] : {std::pair{400, 300}, {1000, 750}, {617, 463}, {1597, 1197}})
+    for (int keyed : {0, 1}) b->Args({w, h, keyed});
+});
 
 BENCHMARK_MAIN();

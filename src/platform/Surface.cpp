@@ -168,76 +168,144 @@ void CopyKeyedRow(std::uint16_t* dst, const std::uint16_t* src, int n, std::uint
 #endif
 }
 
-// The columns of a stretch, for one row at a time: target column c reads source column
-// c * sw / dw. Where eight target pixels read from sixteen source pixels in a row (a zoom, or a
-// shrink to no less than half), they are picked from two 16-byte loads by byte shuffles.
-class StretchColumns {
+// n * num / den for n from 0 to den, by a multiplication: the fraction (num % den) / den is kept
+// rounded up to 64 bits, which adds less than 1 / den for such n and so never changes the floor.
+class Ratio {
  public:
-  StretchColumns(long long sw, long long dw) : m_columns(static_cast<std::size_t>(dw)) {
-    for (long long c = 0, at = 0, rest = 0; c < dw; ++c) {
-      m_columns[static_cast<std::size_t>(c)] = static_cast<std::int32_t>(at);
-      at += sw / dw;
-      rest += sw % dw;
-      if (rest >= dw) {
-        ++at;
-        rest -= dw;
-      }
-    }
-#if defined(TV_X86)
-    static const bool ssse3 = __builtin_cpu_supports("ssse3");
-    if (!ssse3) return;
-    for (std::size_t i = 0; i + 8 <= m_columns.size(); i += 8) {
-      Group g;
-      g.base = m_columns[i];
-      if (m_columns[i + 7] - g.base >= 16) break;  // wider: this group and the rest pixel by pixel
-      for (int k = 0; k < 8; ++k) {
-        const int o = m_columns[i + static_cast<std::size_t>(k)] - g.base;
-        std::uint8_t* from = o < 8 ? g.low : g.high;
-        std::uint8_t* none = o < 8 ? g.high : g.low;
-        from[2 * k] = static_cast<std::uint8_t>(2 * (o % 8));
-        from[2 * k + 1] = static_cast<std::uint8_t>(2 * (o % 8) + 1);
-        none[2 * k] = none[2 * k + 1] = 0x80;  // a zero, or'ed with the other half's byte
-      }
-      m_groups.push_back(g);
-    }
-#endif
-  }
-
-  // dst[c] = src[column c]; `readable` pixels from `src` on are inside its buffer.
-  void Row(std::uint16_t* dst, const std::uint16_t* src, long long readable) const {
-    const int n = static_cast<int>(m_columns.size());
-    int c = 0;
-#if defined(TV_X86)
-    c = Shuffle(dst, src, m_groups, readable);
-#endif
-    for (; c < n; ++c) dst[c] = src[m_columns[static_cast<std::size_t>(c)]];
+  Ratio(long long num, long long den)
+      : m_whole(num / den),
+        m_part(static_cast<std::uint64_t>((static_cast<unsigned __int128>(num % den) << 64) / den) + 1) {}
+  long long At(long long n) const {
+    return n * m_whole + static_cast<long long>(static_cast<unsigned __int128>(n) * m_part >> 64);
   }
 
  private:
-  struct Group {
-    std::int32_t base = 0;
-    alignas(16) std::uint8_t low[16];
-    alignas(16) std::uint8_t high[16];
-  };
+  long long m_whole;
+  std::uint64_t m_part;
+};
+
+// The columns of a stretch, for one row at a time: target column c reads source column
+// c * sw / dw. Where eight target pixels read from sixteen source pixels in a row (a zoom, or a
+// shrink to no less than half), they are picked from two 16-byte loads by byte shuffles made once
+// per stretch. With AVX2 two such groups go at once, each in its own 128-bit lane, so the
+// shuffles never cross lanes.
+class StretchColumns {
+ public:
+  StretchColumns(long long sw, long long dw) : m_columns(static_cast<std::size_t>(dw)) {
+    const Ratio at(sw, dw);
+    for (std::size_t c = 0; c < m_columns.size(); ++c)
+      m_columns[c] = static_cast<std::int32_t>(at.At(static_cast<long long>(c)));
 #if defined(TV_X86)
-  // The groups' pixels while their loads stay readable; returns how many pixels were written.
-  __attribute__((target("ssse3"))) static int Shuffle(std::uint16_t* dst, const std::uint16_t* src,
-                                                       const std::vector<Group>& groups, long long readable) {
-    int c = 0;
-    for (const Group& g : groups) {
-      if (g.base + 16 > readable) break;
-      const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + g.base));
-      const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + g.base + 8));
-      const __m128i low = _mm_shuffle_epi8(a, _mm_load_si128(reinterpret_cast<const __m128i*>(g.low)));
-      const __m128i high = _mm_shuffle_epi8(b, _mm_load_si128(reinterpret_cast<const __m128i*>(g.high)));
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + c), _mm_or_si128(low, high));
-      c += 8;
+    static const bool ssse3 = __builtin_cpu_supports("ssse3");
+    if (!ssse3) return;
+    const std::size_t groups = m_columns.size() / 8;
+    m_bases.reserve(groups);
+    m_masks.reserve((groups + 1) / 2);
+    for (std::size_t i = 0; i < 8 * groups; i += 8) {
+      const std::int32_t base = m_columns[i];
+      if (m_columns[i + 7] - base >= 16) break;  // wider: this group and the rest pixel by pixel
+      const std::size_t group = m_bases.size();
+      if (group % 2 == 0) m_masks.emplace_back();
+      Masks& m = m_masks.back();
+      for (std::size_t k = 0; k < 8; ++k) {
+        const int o = m_columns[i + k] - base;
+        const std::size_t at = 16 * (group % 2) + 2 * k;
+        const auto byte = static_cast<std::uint8_t>(2 * (o % 8));
+        // 0x80 gives a zero, or'ed with the other half's byte.
+        m.low[at] = o < 8 ? byte : 0x80;
+        m.low[at + 1] = o < 8 ? byte + 1 : 0x80;
+        m.high[at] = o < 8 ? 0x80 : byte;
+        m.high[at + 1] = o < 8 ? 0x80 : byte + 1;
+      }
+      m_bases.push_back(base);
     }
-    return c;
+#endif
+  }
+
+  // dst[c] = src[column c], or with kKeyed only where that pixel is not `key`. `readable` pixels
+  // from `src` on are inside its buffer; `next`, when given, is the row stretched after this one,
+  // fetched into the cache meanwhile (the processor does not foresee a jump over rows).
+  template <bool kKeyed>
+  void Row(std::uint16_t* dst, const std::uint16_t* src, long long readable, const std::uint16_t* next,
+           std::uint16_t key) const {
+    std::size_t c = 0;
+#if defined(TV_X86)
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    const std::size_t g = avx2 ? PairsAvx2<kKeyed>(dst, src, readable, next, key) : 0;
+    c = 8 * GroupsSsse3<kKeyed>(g, dst, src, readable, key);
+#endif
+    for (; c < m_columns.size(); ++c) {
+      const std::uint16_t p = src[m_columns[c]];
+      if (!kKeyed || p != key) dst[c] = p;
+    }
+  }
+
+ private:
+  // Two groups of eight target pixels. Group g (0 or 1) reads the sixteen source pixels from its
+  // base: its pixel k is byte pair k of lane g of the first eight shuffled by `low`, or'ed with
+  // the next eight shuffled by `high`.
+  struct Masks {
+    alignas(32) std::uint8_t low[32];
+    alignas(32) std::uint8_t high[32];
+  };
+
+#if defined(TV_X86)
+  // The groups two by two while their loads stay readable; returns how many groups were written.
+  template <bool kKeyed>
+  __attribute__((target("avx2"))) std::size_t PairsAvx2(std::uint16_t* dst, const std::uint16_t* src,
+                                                        long long readable, const std::uint16_t* next,
+                                                        std::uint16_t key) const {
+    const __m256i k = _mm256_set1_epi16(static_cast<short>(key));
+    const std::int32_t* bases = m_bases.data();
+    const Masks* masks = m_masks.data();
+    std::size_t pairs = m_bases.size() / 2;
+    while (pairs > 0 && bases[2 * pairs - 1] + 16 > readable) --pairs;
+    for (std::size_t i = 0; i < pairs; ++i) {
+      if (next) _mm_prefetch(reinterpret_cast<const char*>(next + bases[2 * i]), _MM_HINT_T0);
+      // Each group's sixteen pixels, then its first eight in its lane of `a`, the next eight in `b`.
+      const __m256i first = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + bases[2 * i]));
+      const __m256i second = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + bases[2 * i + 1]));
+      const __m256i a = _mm256_permute2x128_si256(first, second, 0x20);
+      const __m256i b = _mm256_permute2x128_si256(first, second, 0x31);
+      __m256i p = _mm256_or_si256(
+          _mm256_shuffle_epi8(a, _mm256_load_si256(reinterpret_cast<const __m256i*>(masks[i].low))),
+          _mm256_shuffle_epi8(b, _mm256_load_si256(reinterpret_cast<const __m256i*>(masks[i].high))));
+      __m256i* to = reinterpret_cast<__m256i*>(dst + 16 * i);
+      if constexpr (kKeyed) p = _mm256_blendv_epi8(p, _mm256_loadu_si256(to), _mm256_cmpeq_epi16(p, k));
+      _mm256_storeu_si256(to, p);
+    }
+    return 2 * pairs;
+  }
+
+  // The groups from `g` on, one by one, while their loads stay readable; returns where they stopped.
+  template <bool kKeyed>
+  __attribute__((target("ssse3"))) std::size_t GroupsSsse3(std::size_t g, std::uint16_t* dst,
+                                                           const std::uint16_t* src, long long readable,
+                                                           std::uint16_t key) const {
+    const __m128i k = _mm_set1_epi16(static_cast<short>(key));
+    for (; g < m_bases.size(); ++g) {
+      if (m_bases[g] + 16 > readable) break;
+      const Masks& m = m_masks[g / 2];
+      const std::size_t half = 16 * (g % 2);
+      const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + m_bases[g]));
+      const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + m_bases[g] + 8));
+      __m128i p = _mm_or_si128(
+          _mm_shuffle_epi8(a, _mm_load_si128(reinterpret_cast<const __m128i*>(m.low + half))),
+          _mm_shuffle_epi8(b, _mm_load_si128(reinterpret_cast<const __m128i*>(m.high + half))));
+      __m128i* to = reinterpret_cast<__m128i*>(dst + 8 * g);
+      if constexpr (kKeyed) {
+        const __m128i transparent = _mm_cmpeq_epi16(p, k);
+        p = _mm_or_si128(_mm_and_si128(transparent, _mm_loadu_si128(to)), _mm_andnot_si128(transparent, p));
+      }
+      _mm_storeu_si128(to, p);
+    }
+    return g;
   }
 #endif
+
   std::vector<std::int32_t> m_columns;
-  std::vector<Group> m_groups;
+  std::vector<std::int32_t> m_bases;  // per group of eight target pixels
+  std::vector<Masks> m_masks;         // per two groups
 };
 
 }  // namespace
@@ -316,18 +384,28 @@ SurfaceResult Surface::StretchFrom(const RECT& dstRect, const Surface& src, cons
   const std::uint16_t key = from->m_key;
   if (!keyed && &src != this && dw == m_width && dh == m_height) WillOverwriteWhole();
   // Each source row is stretched once; the target rows repeating it copy that line (a keyed
-  // stretch keeps it aside, a plain one copies the target row before).
+  // stretch keeps it aside, a plain one copies the target row before). A keyed row that does not
+  // repeat goes straight onto the target.
   const StretchColumns columns(sw, dw);
   std::vector<std::uint16_t> keyedLine(keyed ? static_cast<std::size_t>(dw) : 0);
   const std::uint16_t* line = nullptr;
   long long lineRow = -1;
+  const Ratio rows(sh, dh);
   for (long long r = 0; r < dh; ++r) {
-    const long long sr = fromRect.top + r * sh / dh;
+    const long long sr = fromRect.top + rows.At(r);
     std::uint16_t* d = DrawnRow(static_cast<int>(dstRect.top + r), dstRect.left, dstRect.right);
     if (sr != lineRow) {
       const long long readable = (from->m_height - sr) * from->m_pitch / 2 - fromRect.left;
+      const std::uint16_t* s = from->Row(static_cast<int>(sr)) + fromRect.left;
+      const long long nextRow = fromRect.top + rows.At(r + 1);
+      const bool jump = nextRow > sr + 1 && nextRow < fromRect.bottom;
+      const std::uint16_t* next = jump ? from->Row(static_cast<int>(nextRow)) + fromRect.left : nullptr;
+      if (keyed && nextRow != sr) {
+        columns.Row<true>(d, s, readable, next, key);
+        continue;
+      }
       std::uint16_t* into = keyed ? keyedLine.data() : d;
-      columns.Row(into, from->Row(static_cast<int>(sr)) + fromRect.left, readable);
+      columns.Row<false>(into, s, readable, next, key);
       line = into;
       lineRow = sr;
       if (!keyed) continue;

@@ -113,7 +113,31 @@ TEST(Surface, FillsAndStretches) {
 TEST(Surface, StretchesPickTheNearestSourcePixelAtEveryRatio) {
   // Target column c shows source column c * sw / dw (rows likewise) of the source rectangle,
   // growing or shrinking, keyed or not, up to the source buffer's last pixel (the vector paths
-  // read ahead of the pixel they pick).
+  // read ahead of the pixel they pick, sixteen target pixels at a time, then eight, then one).
+  constexpr std::uint16_t kKey = 0x0007, kUnder = 0x5A5A;
+  const auto pixel = [](int x, int y) {
+    return static_cast<std::uint16_t>((x * 7 + y * 131) % 97 == 0 ? kKey : x * 31 + y * 1009 + 1);
+  };
+  const auto check = [&](int sw, int sh, int dw, int dh, bool keyed) {
+    // The source rectangle sits at (2, 1) and reaches the buffer's last row and column.
+    Surface src(sw + 2, sh + 1, PixelLayout::k565), dst(dw + 3, dh + 2, PixelLayout::k565);
+    for (int y = 0; y < sh + 1; ++y)
+      for (int x = 0; x < sw + 2; ++x) src.Row(y)[x] = pixel(x, y);
+    src.SetColorKey(kKey);
+    dst.Fill(nullptr, kUnder);
+    const RECT to{3, 2, 3 + dw, 2 + dh};
+    ASSERT_EQ(dst.StretchFrom(to, src, RECT{2, 1, 2 + sw, 1 + sh}, keyed), SurfaceResult::kOk);
+    for (int y = 0; y < dh + 2; ++y)
+      for (int x = 0; x < dw + 3; ++x) {
+        std::uint16_t want = kUnder;
+        if (x >= 3 && y >= 2 && x < 3 + dw && y < 2 + dh) {
+          const std::uint16_t p = pixel(2 + (x - 3) * sw / dw, 1 + (y - 2) * sh / dh);
+          if (!keyed || p != kKey) want = p;
+        }
+        ASSERT_EQ(dst.PixelAt(x, y), want)
+            << sw << "x" << sh << "->" << dw << "x" << dh << " keyed " << keyed << " at " << x << "," << y;
+      }
+  };
   const struct {
     int sw, sh, dw, dh;
     bool keyed;
@@ -122,31 +146,23 @@ TEST(Surface, StretchesPickTheNearestSourcePixelAtEveryRatio) {
       {40, 9, 13, 4, false},     {800, 3, 799, 5, false},     {1, 5, 5, 1, false},      {400, 30, 800, 60, false},
       {400, 30, 800, 60, true},  {1000, 50, 800, 40, false},  {97, 13, 203, 31, true},  {203, 31, 97, 13, true},
       {120, 7, 300, 11, false},  {300, 11, 120, 7, true},
-  };
-  constexpr std::uint16_t kKey = 0x0007, kUnder = 0x5A5A;
-  const auto pixel = [](int x, int y) {
-    return static_cast<std::uint16_t>((x * 7 + y * 131) % 97 == 0 ? kKey : x * 31 + y * 1009 + 1);
+      // Shrinks near 1x and near 0.5x (from 16/7 on a group of eight spans more than sixteen
+      // pixels), widths off the blocks of sixteen and eight, rows skipped three at a time.
+      {161, 9, 160, 8, false},   {161, 9, 160, 8, true},      {801, 4, 800, 3, true},   {1597, 5, 800, 2, true},
+      {1599, 4, 800, 3, false},  {159, 9, 70, 4, false},      {159, 9, 70, 4, true},    {160, 6, 70, 3, true},
+      {617, 5, 800, 7, true},    {1213, 13, 997, 3, true},    {50, 31, 37, 9, false},   {50, 31, 37, 9, true},
   };
   for (const auto& c : cases) {
-    // The source rectangle sits at (2, 1) and reaches the buffer's last row and column.
-    Surface src(c.sw + 2, c.sh + 1, PixelLayout::k565), dst(c.dw + 3, c.dh + 2, PixelLayout::k565);
-    for (int y = 0; y < c.sh + 1; ++y)
-      for (int x = 0; x < c.sw + 2; ++x) src.Row(y)[x] = pixel(x, y);
-    src.SetColorKey(kKey);
-    dst.Fill(nullptr, kUnder);
-    const RECT to{3, 2, 3 + c.dw, 2 + c.dh};
-    ASSERT_EQ(dst.StretchFrom(to, src, RECT{2, 1, 2 + c.sw, 1 + c.sh}, c.keyed), SurfaceResult::kOk);
-    for (int y = 0; y < c.dh + 2; ++y)
-      for (int x = 0; x < c.dw + 3; ++x) {
-        std::uint16_t want = kUnder;
-        if (x >= 3 && y >= 2 && x < 3 + c.dw && y < 2 + c.dh) {
-          const std::uint16_t p = pixel(2 + (x - 3) * c.sw / c.dw, 1 + (y - 2) * c.sh / c.dh);
-          if (!c.keyed || p != kKey) want = p;
-        }
-        ASSERT_EQ(dst.PixelAt(x, y), want)
-            << c.sw << "x" << c.sh << "->" << c.dw << "x" << c.dh << " keyed " << c.keyed << " at " << x << "," << y;
-      }
+    check(c.sw, c.sh, c.dw, c.dh, c.keyed);
+    if (HasFatalFailure()) return;
   }
+  // Every pair of widths up to 48: each way a row splits into vector blocks and single pixels.
+  for (int sw = 1; sw <= 48; ++sw)
+    for (int dw = 1; dw <= 48; ++dw)
+      for (bool keyed : {false, true}) {
+        check(sw, 3, dw, 2, keyed);
+        if (HasFatalFailure()) return;
+      }
 }
 
 TEST(Surface, LockedAndLostSurfacesRefuseCopies) {
