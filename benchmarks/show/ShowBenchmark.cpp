@@ -79,15 +79,14 @@ double StandInsMs() {
   return ms;
 }
 
-// One pass of the main loop: the queue, then the frame and its flip, as the client's own loop.
+// One pass of the main loop: the queue, then the client's own frame and its flip.
 void Frame() {
   MSG msg;
   while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
     TranslateMessage(&msg);
     DispatchMessage(&msg);
   }
-  g_pMainGameMode->Main();
-  if (!IsUnflippedMode(SCREENMODE) && g_pDD) g_pDD->Flip();
+  RunFrame();
 }
 
 // Frames until `ready` (at most `limit`); true when it came.
