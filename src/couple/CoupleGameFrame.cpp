@@ -9,6 +9,7 @@
 #include "engine/CBitmap.h"
 #include "engine/CDirectDraw4.h"
 #include "engine/CWavePrimary.h"
+#include "engine/OpaqueBands.h"
 
 namespace couplegame {
 
@@ -64,6 +65,8 @@ void CoupleGameFrame::FreeFrameResource() {
     delete *b;
     *b = nullptr;
   }
+  m_FrameBands.clear();
+  m_bFrameBandsFound = false;
 }
 
 void CoupleGameFrame::EnterGame(DPID partner) {
@@ -111,7 +114,19 @@ void CoupleGameFrame::DrawNumber(int x, int y, int value, int style) {
   if (value < 0) DrawDigit(x - gap * n, y, MINUS_CELL, style);
 }
 
-void CoupleGameFrame::DrawFrame() { Draw(m_pFrame, 0, 0, 800, 600, 0, 0, TRUE); }
+void CoupleGameFrame::DrawFrame() {
+  // Only the frame's visible parts: its board is a transparent hole as big as most of the screen.
+  if (!m_bFrameBandsFound && m_pFrame) {
+    m_FrameBands = OpaqueBands(*m_pFrame, RECT{0, 0, 800, 600});
+    m_bFrameBandsFound = true;
+  }
+  if (m_FrameBands.empty()) {
+    Draw(m_pFrame, 0, 0, 800, 600, 0, 0, TRUE);
+    return;
+  }
+  for (const RECT& r : m_FrameBands)
+    Draw(m_pFrame, r.left, r.top, r.right - r.left, r.bottom - r.top, r.left, r.top, TRUE);
+}
 
 void CoupleGameFrame::DrawStartImage() { Draw(m_pStartImage, 0, 0, 342, 293, 230, 127, m_bKeyedBoards); }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "core/CTimer.h"
 #include "net/DPlayTypes.h"
@@ -82,6 +83,9 @@ class CoupleGameFrame {
   std::int32_t m_iPartnerSeatCellX = 0;
 
   CBitmap* m_pFrame = nullptr;       // "Images\CoupleSelect\CoupleGameScreen.pic", 800x600
+  // The frame's parts around its transparent board, found at its first draw.
+  std::vector<RECT> m_FrameBands;
+  bool m_bFrameBandsFound = false;
   CBitmap* m_pFont = nullptr;        // "Images\CoupleSelect\font.pic": top-bar digits, seats, plates
   CBitmap* m_pTotalScore = nullptr;  // "Images\CoupleSelect\TotalScore.pic": end-board digits
   CBitmap* m_pStartImage = nullptr;

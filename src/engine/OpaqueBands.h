@@ -1,0 +1,15 @@
+// The parts of a colour-keyed picture that hold anything but its key, so that a big keyed overlay
+// with a transparent hole (a game's frame over its board) copies only its visible parts.
+#pragma once
+
+#include <vector>
+
+#include "platform/Win32.h"
+
+class CBitmap;
+
+// Rectangles of `cell` (source coordinates) that together hold every pixel of it that is not the
+// colour key: keyed copies of them, each to its own place, draw exactly what a keyed copy of the
+// whole cell draws. Key runs shorter than a few dozen pixels stay inside a band (a copy's start
+// costs more than skipping them saves). Empty when the picture has no surface or no key.
+std::vector<RECT> OpaqueBands(const CBitmap& bitmap, const RECT& cell);
