@@ -117,7 +117,7 @@ void CoupleGameFrame::DrawNumber(int x, int y, int value, int style) {
 void CoupleGameFrame::DrawFrame() {
   // Only the frame's visible parts: its board is a transparent hole as big as most of the screen.
   if (!m_bFrameBandsFound && m_pFrame) {
-    m_FrameBands = OpaqueBands(*m_pFrame, RECT{0, 0, 800, 600});
+    m_FrameBands = OpaqueBands(m_pFrame->m_pSurface, RECT{0, 0, 800, 600});
     m_bFrameBandsFound = true;
   }
   if (m_FrameBands.empty()) {

@@ -2,7 +2,6 @@
 
 #include <utility>
 
-#include "engine/CBitmap.h"
 #include "platform/Surface.h"
 
 namespace {
@@ -38,10 +37,10 @@ Spans RowSpans(const std::uint16_t* row, int left, int right, std::uint16_t key)
 
 }  // namespace
 
-std::vector<RECT> OpaqueBands(const CBitmap& bitmap, const RECT& cell) {
+std::vector<RECT> OpaqueBands(IDirectDrawSurface4* picture, const RECT& cell) {
   std::vector<RECT> bands;
-  if (!bitmap.m_pSurface) return bands;
-  const platform::Surface& s = bitmap.m_pSurface->surface();
+  if (!picture) return bands;
+  const platform::Surface& s = picture->surface();
   if (!s.HasColorKey() || !s.Contains(cell)) return bands;
   // Rows with the same spans make one band per span.
   Spans open;
