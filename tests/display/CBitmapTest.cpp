@@ -206,7 +206,7 @@ TEST_P(CBitmapTest, KeyedCopiesOfTheOpaqueBandsDrawWhatAKeyedCopyOfTheWholeCellD
       for (int x = 0; x < 300; ++x)
         if (c.keyAt(x, y)) sprite->m_pSurface->surface().Row(y)[x] = blue;
     sprite->SetColorKey(RGB(0, 0, 255));
-    const std::vector<RECT> bands = OpaqueBands(*sprite, c.cell);
+    const std::vector<RECT> bands = OpaqueBands(sprite->m_pSurface, c.cell);
     if (c.maxBands) EXPECT_LE(bands.size(), c.maxBands) << c.name;
     const int w = c.cell.right - c.cell.left, h = c.cell.bottom - c.cell.top;
     sprite->SetRectLTRB(c.cell.left, c.cell.top, c.cell.right, c.cell.bottom);
