@@ -183,9 +183,11 @@ Result CoupleGameChoice(int frames) {
   return r;
 }
 
-// The CD game in play with woman 1: the man's client rains the items.
+// The CD game in play with woman 1: the man's client rains the items. The eye view went with the
+// choice of the game.
 Result CdGame(int frames) {
   g_pMainGameMode->LoadClassResource5();
+  g_pEyeView->SetMode(0);
   PI->CoupleSelect[0] = PI->CoupleSelect[4] = 1;
   g_pSelectGame->LoadSelectedGameResource(1);
   Result r;
@@ -210,6 +212,7 @@ Result VideoChat(int frames) {
   PI->BlPartner = 5;
   platform::CopyText(PI->ID[4], "woman1");
   g_pBoundlessChat->InitializeValue();
+  g_pEyeView->SetMode(0);
   SCREENMODE = ID_SCREENMODE_BOUNDLESSCHAT;
   Frame();  // entering
   g_pBoundlessChat->m_bPartnerCamera = 1;
