@@ -150,9 +150,10 @@ IDirectDrawSurface4* CoupleGameFrame::MakeFramedBoard(CBitmap* board, int w, int
   if (frame.Width() != 800 || frame.Height() != 600 || !frame.HasColorKey() || !pic.Contains(RECT{0, 0, w, h}) ||
       x < 0 || y < 0 || x + w > 800 || y + h > 600)
     return nullptr;
-  for (int row = 0; row < h; ++row)
-    for (int col = 0; col < w; ++col)
-      if (pic.HasColorKey() && pic.PixelAt(col, row) == pic.ColorKey()) return nullptr;
+  if (pic.HasColorKey())
+    for (int row = 0; row < h; ++row)
+      for (int col = 0; col < w; ++col)
+        if (pic.PixelAt(col, row) == pic.ColorKey()) return nullptr;
   for (int row = 0; row < 600; ++row)
     for (int col = 0; col < 800; ++col)
       if (frame.PixelAt(col, row) == frame.ColorKey() && (col < x || col >= x + w || row < y || row >= y + h))
