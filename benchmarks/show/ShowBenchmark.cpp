@@ -274,8 +274,6 @@ int main(int argc, char** argv) {
   if (argc > 1) s_frames = std::max(1, std::atoi(argv[1]));
   for (int i = 2; i < argc; ++i) s_chosen.emplace_back(argv[i]);
   signal(SIGPIPE, SIG_IGN);
-  const int floorPid = benchfloor::StartFloor();
-  const double floorCpu0 = benchfloor::CpuSeconds(floorPid), floorWall0 = benchfloor::WallSeconds();
 
   // A scratch copy of the data set and scratch settings, as the in-process screen tests use.
   char tmpl[] = "/tmp/tv-showbench-XXXXXX";
@@ -290,9 +288,19 @@ int main(int argc, char** argv) {
   setenv("TELLURIVAN_CAMERA", "synthetic", 1);
   setenv("TELLURIVAN_BIND_ADDRESS", "127.0.0.2", 1);
   setenv("TELLURIVAN_PEER_PORT", std::to_string(testports::NextPort()).c_str(), 1);
+  // Forked while this process has no other thread.
+  const int floorPid = benchfloor::StartFloor();
+  const double floorCpu0 = benchfloor::CpuSeconds(floorPid), floorWall0 = benchfloor::WallSeconds();
+  auto stopFloor = [floorPid] {
+    kill(floorPid, SIGKILL);
+    waitpid(floorPid, nullptr, 0);
+  };
   const std::set<int> beforeServer = Threads();
   tools::LocalGameServer server;
-  if (!server.Start(0)) return 1;
+  if (!server.Start(0)) {
+    stopFloor();
+    return 1;
+  }
   NoteStandIns(beforeServer);
   setenv("TELLURIVAN_SERVER_PORT", std::to_string(server.Port()).c_str(), 1);
   platform::SetDataDirectory(dir + "/data");
@@ -317,8 +325,7 @@ int main(int argc, char** argv) {
 
   const double floorMs =
       (benchfloor::CpuSeconds(floorPid) - floorCpu0) * 1e3 / ((benchfloor::WallSeconds() - floorWall0) * 60.0);
-  kill(floorPid, SIGKILL);
-  waitpid(floorPid, nullptr, 0);
+  stopFloor();
   [[maybe_unused]] int rm = std::system(("rm -rf '" + dir + "'").c_str());
 
   const double memcpyMs = MemcpyMs();
