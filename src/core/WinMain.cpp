@@ -257,6 +257,17 @@ LRESULT WinProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   return DefWindowProc(hwnd, msg, wParam, lParam);
 }
 
+void RunFrame() {
+  g_pMainGameMode->Main();
+  if (!IsUnflippedMode(SCREENMODE)) {
+    if (g_pDD) g_pDD->Flip();
+  } else {
+    // These screens show their frame by a copy onto the screen, not by a flip: they wait for the
+    // display tick as a flip does, or the loop would spin a processor.
+    platform::WaitDisplayTick();
+  }
+}
+
 int RunMainLoop() {
   MSG msg;
   for (;;) {
@@ -272,8 +283,7 @@ int RunMainLoop() {
       continue;
     }
     if (g_bActive == 1) {
-      g_pMainGameMode->Main();
-      if (!IsUnflippedMode(SCREENMODE) && g_pDD) g_pDD->Flip();
+      RunFrame();
       if (g_bQuit == 1) DestroyWindow(g_hWnd);
     } else {
       WaitMessage();

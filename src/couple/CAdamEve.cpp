@@ -121,6 +121,11 @@ void CAdamEve::FreeResource() {
     delete *b;
     *b = nullptr;
   }
+  for (int i = 0; i < 2; ++i) {
+    if (m_pFramedBoard[i]) m_pFramedBoard[i]->Release();
+    m_pFramedBoard[i] = nullptr;
+    m_bFramedBoardTried[i] = false;
+  }
   for (CWavePrimary*& s : m_pSound) {
     delete s;
     s = nullptr;
@@ -189,7 +194,10 @@ void CAdamEve::Play() {
   DrawBackground();
   DrawItems();
   DrawCharacters();
-  DrawFrame();
+  if (m_bFramed)
+    DrawFrameOver(m_Sprites);
+  else
+    DrawFrame();
   const bool over = PlayOver(kPlay);
   if (g_pCoupleGameClock) g_pCoupleGameClock->Draw(313, 20, m_dwPlayed, kPlay, 1);
   if (over) {
@@ -318,8 +326,25 @@ void CAdamEve::DrawBackground() {
     m_dwBackTime = 0;
     m_bBack1 = !m_bBack1;
   }
-  Draw(m_pBackground[m_bBack1 ? 0 : 1], 0, 0, kBoardW, kBoardH, 22, 64);
+  const int b = m_bBack1 ? 0 : 1;
+  if (!m_bFramedBoardTried[b]) {
+    m_pFramedBoard[b] = MakeFramedBoard(m_pBackground[b], kBoardW, kBoardH, 22, 64);
+    m_bFramedBoardTried[b] = true;
+  }
+  // The board with the frame over it, whole: a back buffer that held it two frames ago takes back
+  // only the sprites' places.
+  m_bFramed = m_pFramedBoard[b] != nullptr;
+  m_Sprites.clear();
+  if (m_bFramed)
+    g_pDD->BlitSrc(0, 0, m_pFramedBoard[b], 0, 0, 800, 600, 0);
+  else
+    Draw(m_pBackground[b], 0, 0, kBoardW, kBoardH, 22, 64);
   m_dwFrameTime = m_FrameTimer.GetDelta();
+}
+
+void CAdamEve::DrawSprite(CBitmap* sheet, int sx, int sy, int w, int h, int x, int y) {
+  Draw(sheet, sx, sy, w, h, x, y);
+  if (m_bFramed) m_Sprites.push_back(RECT{x, y, x + w, y + h});
 }
 
 void CAdamEve::DrawItems() {
@@ -332,16 +357,16 @@ void CAdamEve::DrawItems() {
       item.time = 0;
       item.frame = item.frame >= 5 ? 0 : item.frame + 1;
     }
-    Draw(m_pItem, static_cast<int>(item.frame) * cell.w, cell.y, cell.w, cell.h, static_cast<int>(item.x),
-         static_cast<int>(item.y));
+    DrawSprite(m_pItem, static_cast<int>(item.frame) * cell.w, cell.y, cell.w, cell.h, static_cast<int>(item.x),
+               static_cast<int>(item.y));
   }
 }
 
 void CAdamEve::DrawCharacters() {
-  Draw(m_pCharacter, m_iAdamAnim * kAdamW, m_iAdamFacing ? kAdamRightY : kAdamLeftY, kAdamW, kAdamH,
-       static_cast<int>(m_dAdamX), kCharacterY);
-  Draw(m_pCharacter, m_iEveAnim * kEveW, m_iEveFacing ? kEveRightY : kEveLeftY, kEveW, kEveH,
-       static_cast<int>(m_dEveX), kCharacterY);
+  DrawSprite(m_pCharacter, m_iAdamAnim * kAdamW, m_iAdamFacing ? kAdamRightY : kAdamLeftY, kAdamW, kAdamH,
+             static_cast<int>(m_dAdamX), kCharacterY);
+  DrawSprite(m_pCharacter, m_iEveAnim * kEveW, m_iEveFacing ? kEveRightY : kEveLeftY, kEveW, kEveH,
+             static_cast<int>(m_dEveX), kCharacterY);
 }
 
 void CAdamEve::PlaySound(int sound) {

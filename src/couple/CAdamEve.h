@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "core/CTimer.h"
 #include "couple/CoupleGameFrame.h"
@@ -60,6 +61,12 @@ class CAdamEve : public CoupleGameFrame {
   DWORD m_dwPrev = 0;
 
   CBitmap* m_pBackground[2] = {};  // "Images\CoupleSelect\AdamEve\AEBackground1.pic", "...2.pic", 754x494
+  // Each board with the frame over it (see MakeFramedBoard), made at its first play frame.
+  IDirectDrawSurface4* m_pFramedBoard[2] = {};
+  bool m_bFramedBoardTried[2] = {};
+  // This play frame started from a framed board: the sprites drawn since, to put the frame back over.
+  bool m_bFramed = false;
+  std::vector<RECT> m_Sprites;
   CBitmap* m_pCharacter = nullptr;  // "AEAdamEve.pic": the characters' poses, see DrawCharacters
   CBitmap* m_pItem = nullptr;       // "AEItem.pic": the items' six frames, see DrawItems
   // "Sounds\AdamEve\AEInit.wav", "AEAdamOk.wav", "AEAdamOops.wav", "AEEveOk.wav", "AEEveOops.wav"
@@ -115,6 +122,8 @@ class CAdamEve : public CoupleGameFrame {
   void DrawBackground();
   void DrawItems();
   void DrawCharacters();
+  // A cell of a sprite sheet, its place kept for the frame to be put back over it.
+  void DrawSprite(CBitmap* sheet, int sx, int sy, int w, int h, int x, int y);
   void DrawBoard();
   void PlaySound(int sound);
   void StopPositionTimer();

@@ -9,6 +9,8 @@
 #include "engine/CBitmap.h"
 #include "engine/CDirectDraw4.h"
 #include "engine/CWavePrimary.h"
+#include "engine/OpaqueBands.h"
+#include "platform/Surface.h"
 
 namespace couplegame {
 
@@ -64,6 +66,8 @@ void CoupleGameFrame::FreeFrameResource() {
     delete *b;
     *b = nullptr;
   }
+  m_FrameBands.clear();
+  m_bFrameBandsFound = false;
 }
 
 void CoupleGameFrame::EnterGame(DPID partner) {
@@ -111,7 +115,59 @@ void CoupleGameFrame::DrawNumber(int x, int y, int value, int style) {
   if (value < 0) DrawDigit(x - gap * n, y, MINUS_CELL, style);
 }
 
-void CoupleGameFrame::DrawFrame() { Draw(m_pFrame, 0, 0, 800, 600, 0, 0, TRUE); }
+void CoupleGameFrame::FindFrameBands() {
+  if (m_bFrameBandsFound || !m_pFrame) return;
+  m_FrameBands = OpaqueBands(m_pFrame->m_pSurface, RECT{0, 0, 800, 600});
+  m_bFrameBandsFound = true;
+}
+
+void CoupleGameFrame::DrawFrame() {
+  // Only the frame's visible parts: its board is a transparent hole as big as most of the screen.
+  FindFrameBands();
+  if (m_FrameBands.empty()) {
+    Draw(m_pFrame, 0, 0, 800, 600, 0, 0, TRUE);
+    return;
+  }
+  for (const RECT& r : m_FrameBands)
+    Draw(m_pFrame, r.left, r.top, r.right - r.left, r.bottom - r.top, r.left, r.top, TRUE);
+}
+
+void CoupleGameFrame::DrawFrameOver(const std::vector<RECT>& areas) {
+  FindFrameBands();
+  for (const RECT& a : areas)
+    for (const RECT& b : m_FrameBands) {
+      const RECT r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+                   std::min(a.bottom, b.bottom)};
+      if (r.left < r.right && r.top < r.bottom)
+        Draw(m_pFrame, r.left, r.top, r.right - r.left, r.bottom - r.top, r.left, r.top, TRUE);
+    }
+}
+
+IDirectDrawSurface4* CoupleGameFrame::MakeFramedBoard(CBitmap* board, int w, int h, int x, int y) {
+  if (!g_pDD || !m_pFrame || !m_pFrame->m_pSurface || !board || !board->m_pSurface) return nullptr;
+  const platform::Surface& frame = m_pFrame->m_pSurface->surface();
+  const platform::Surface& pic = board->m_pSurface->surface();
+  if (frame.Width() != 800 || frame.Height() != 600 || !frame.HasColorKey() || !pic.Contains(RECT{0, 0, w, h}) ||
+      x < 0 || y < 0 || x + w > 800 || y + h > 600)
+    return nullptr;
+  if (pic.HasColorKey())
+    for (int row = 0; row < h; ++row)
+      for (int col = 0; col < w; ++col)
+        if (pic.PixelAt(col, row) == pic.ColorKey()) return nullptr;
+  for (int row = 0; row < 600; ++row)
+    for (int col = 0; col < 800; ++col)
+      if (frame.PixelAt(col, row) == frame.ColorKey() && (col < x || col >= x + w || row < y || row >= y + h))
+        return nullptr;
+  IDirectDrawSurface4* whole = g_pDD->CreateOffscreenSurface(800, 600);
+  if (!whole) return nullptr;
+  const RECT cell{0, 0, w, h}, all{0, 0, 800, 600};
+  if (whole->BltFast(x, y, board->m_pSurface, &cell, DDBLTFAST_WAIT) != DD_OK ||
+      whole->BltFast(0, 0, m_pFrame->m_pSurface, &all, DDBLTFAST_WAIT | DDBLTFAST_SRCCOLORKEY) != DD_OK) {
+    whole->Release();
+    return nullptr;
+  }
+  return whole;
+}
 
 void CoupleGameFrame::DrawStartImage() { Draw(m_pStartImage, 0, 0, 342, 293, 230, 127, m_bKeyedBoards); }
 

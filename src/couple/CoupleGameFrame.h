@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "core/CTimer.h"
 #include "net/DPlayTypes.h"
@@ -12,6 +13,7 @@
 
 class CBitmap;
 class CWavePrimary;
+struct IDirectDrawSurface4;
 
 // Pictures of the couple games: loaded with pure blue as the colour key, and cells drawn onto the
 // back surface.
@@ -53,6 +55,14 @@ class CoupleGameFrame {
   static int GetDigit(int n, int value);
 
   void DrawFrame();
+  // The frame over a board picture (`w` x `h` at (x, y) on the screen) as one 800x600 picture, or
+  // null unless the two cover the whole screen: the board has no transparent pixel and the
+  // frame none outside the board. A play frame can then start with a whole copy of it, draw its
+  // sprites and put the frame back over them only (DrawFrameOver): the same pixels as the board,
+  // the sprites and the whole frame, with no part of the last frame read.
+  IDirectDrawSurface4* MakeFramedBoard(CBitmap* board, int w, int h, int x, int y);
+  // The frame's visible parts inside `areas` (screen rectangles).
+  void DrawFrameOver(const std::vector<RECT>& areas);
   void DrawStartImage();
   void DrawResultBoard();
   void DrawTopBar();
@@ -100,4 +110,10 @@ class CoupleGameFrame {
  protected:
   // Back to the first frame of a game: both scores 0 and the timers stopped.
   void ResetFrame();
+
+ private:
+  // The frame's parts around its transparent board, found at its first draw.
+  std::vector<RECT> m_FrameBands;
+  bool m_bFrameBandsFound = false;
+  void FindFrameBands();
 };

@@ -7,6 +7,7 @@
 #include <iconv.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -256,18 +257,53 @@ void DrawLine(DeviceContext& dc, SizedFace& s, const LOGFONTA& lf, int x, int y,
     g_records.push_back(std::move(r));
   }
   if (clip.left >= clip.right || clip.top >= clip.bottom) return;
+  // The box the line draws in: its cell when the background is opaque, and its glyphs' pixels.
+  const long long baseline = sy + s.ascent;
+  long long left = LLONG_MAX, top = LLONG_MAX, right = LLONG_MIN, bottom = LLONG_MIN;
+  auto take = [&](long long l, long long t, long long r, long long b) {
+    left = std::min(left, l);
+    top = std::min(top, t);
+    right = std::max(right, r);
+    bottom = std::max(bottom, b);
+  };
+  if (dc.bkMode == OPAQUE) take(sx, sy, sx + MeasureLine(s, text, n), sy + s.cellHeight);
+  long long pen = sx;
+  for (std::size_t i = 0; i < n;) {
+    const std::size_t len = CharLength(text + i, text + n);
+    int offset = 0;
+    const int adv = Advance(s, text + i, len, &offset);
+    const MonoGlyph& g = GlyphOf(s, DecodeChar(text + i, len));
+    if (g.width > 0 && g.height > 0)
+      take(pen + offset + g.left, baseline - g.top, pen + offset + g.left + g.width, baseline - g.top + g.height);
+    pen += adv;
+    i += len;
+  }
+  const RECT area{static_cast<LONG>(std::max<long long>(left, clip.left)),
+                  static_cast<LONG>(std::max<long long>(top, clip.top)),
+                  static_cast<LONG>(std::min<long long>(right, clip.right)),
+                  static_cast<LONG>(std::min<long long>(bottom, clip.bottom))};
+  if (area.left >= area.right || area.top >= area.bottom) return;
+  // Locked to that box only, so that the surface counts just it as drawn on, not whole rows.
+  std::uint16_t* bits = nullptr;
+  int pitch = 0;
+  const bool locked = surf.Lock(&bits, &pitch, &area) == SurfaceResult::kOk;
+  auto rowAt = [&](long long y) {
+    return locked ? reinterpret_cast<std::uint16_t*>(reinterpret_cast<std::uint8_t*>(bits) + y * pitch)
+                  : surf.Row(static_cast<int>(y));
+  };
   const PixelLayout layout = surf.Layout();
   if (dc.bkMode == OPAQUE) {
     const std::uint16_t bk = PackPixel(layout, GetRValue(dc.bkColor), GetGValue(dc.bkColor), GetBValue(dc.bkColor));
     const long long l = std::max<long long>(sx, clip.left), t = std::max<long long>(sy, clip.top);
     const long long r = std::min<long long>(sx + MeasureLine(s, text, n), clip.right);
     const long long b = std::min<long long>(sy + s.cellHeight, clip.bottom);
-    for (long long yy = t; yy < b; ++yy)
-      for (long long xx = l; xx < r; ++xx) surf.Row(static_cast<int>(yy))[xx] = bk;
+    for (long long yy = t; yy < b; ++yy) {
+      std::uint16_t* row = rowAt(yy);
+      for (long long xx = l; xx < r; ++xx) row[xx] = bk;
+    }
   }
   const std::uint16_t fg = PackPixel(layout, GetRValue(dc.textColor), GetGValue(dc.textColor), GetBValue(dc.textColor));
-  long long pen = sx;
-  const long long baseline = sy + s.ascent;
+  pen = sx;
   for (std::size_t i = 0; i < n;) {
     const std::size_t len = CharLength(text + i, text + n);
     int offset = 0;
@@ -276,7 +312,7 @@ void DrawLine(DeviceContext& dc, SizedFace& s, const LOGFONTA& lf, int x, int y,
     for (int gy = 0; gy < g.height; ++gy) {
       const long long py = baseline - g.top + gy;
       if (py < clip.top || py >= clip.bottom) continue;
-      std::uint16_t* row = surf.Row(static_cast<int>(py));
+      std::uint16_t* row = rowAt(py);
       for (int gx = 0; gx < g.width; ++gx) {
         const long long px = pen + offset + g.left + gx;
         if (px < clip.left || px >= clip.right) continue;
@@ -286,6 +322,7 @@ void DrawLine(DeviceContext& dc, SizedFace& s, const LOGFONTA& lf, int x, int y,
     pen += adv;
     i += len;
   }
+  if (locked) surf.Unlock();
 }
 
 std::string LowerAscii(std::string s) {
@@ -304,8 +341,20 @@ std::string Trimmed(const std::string& s) {
 }  // namespace
 
 FaceFile ResolveFace(const std::string& faceCp949) {
-  const std::string gothic = Setting("font-gothic", GlyphRaster::DefaultFontPath());
-  const std::string fixedGothic = Setting("font-gothic-fixed", GlyphRaster::DefaultFixedFontPath());
+  // Fonts are made for every text drawn: the two paths are read once per reading of the settings.
+  static unsigned generation = ~0u;
+  static std::string gothicSetting, fixedSetting;
+  std::string gothic, fixedGothic;
+  {
+    std::lock_guard<std::recursive_mutex> lock(g_textMutex);
+    if (generation != SettingsGeneration()) {
+      generation = SettingsGeneration();
+      gothicSetting = Setting("font-gothic", GlyphRaster::DefaultFontPath());
+      fixedSetting = Setting("font-gothic-fixed", GlyphRaster::DefaultFixedFontPath());
+    }
+    gothic = gothicSetting;
+    fixedGothic = fixedSetting;
+  }
   // Names compare as CP949 bytes: this file's literals are CP949 at run time.
   static const std::pair<const char*, bool> kTable[] = {
       {"굴림", false}, {"돋움", false}, {"굴림체", true}, {"돋움체", true}};

@@ -1,5 +1,6 @@
 #include "platform/Settings.h"
 
+#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <cmath>
@@ -172,11 +173,18 @@ void SetSettingsReportSink(void (*sink)(const char*)) {
   for (const std::string& line : waiting) sink(line.c_str());
 }
 
+namespace {
+std::atomic<unsigned> g_generation{0};
+}  // namespace
+
 void ReloadSettings() {
   std::lock_guard<std::mutex> lock(g_mutex);
+  ++g_generation;
   g_loaded = false;
   g_reported.clear();
   g_unsunk.clear();
 }
+
+unsigned SettingsGeneration() { return g_generation.load(); }
 
 }  // namespace platform

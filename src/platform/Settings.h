@@ -35,5 +35,7 @@ std::string SettingsFilePath();
 
 // Forget the cached file (and what was reported) so that a test's new environment is read again.
 void ReloadSettings();
+// Counts the reloads: a reader that keeps a setting's value reads it again when this changed.
+unsigned SettingsGeneration();
 
 }  // namespace platform

@@ -44,6 +44,8 @@ std::size_t CopyText(char* dst, std::size_t size, const char* src, std::size_t s
 namespace {
 
 std::string Convert(const char* to, const char* from, std::string_view in, std::string_view replacement) {
+  // Edits ask for their (mostly empty) composition every frame: no converter for nothing.
+  if (in.empty()) return {};
   iconv_t cd = iconv_open(to, from);
   if (cd == reinterpret_cast<iconv_t>(-1)) return std::string(in);
   std::string out;

@@ -3,6 +3,9 @@
 // messages: range-checked, taken from him only and applied on the main thread.
 #include <unistd.h>
 
+#include <tuple>
+#include <vector>
+
 #include "../peermsgs/PeerMsgsTestUtil.h"
 #include "CoupleTestSupport.h"
 #include "couple/CAdamEve.h"
@@ -172,6 +175,42 @@ TEST_F(AdamEveTest, TheManRainsItemsAndAFullTableDropsMore) {
   for (int i = 0; i < 51; ++i) g_pAdamEve->AddItem(CAdamEve::ITEM_CD, 0, 20 + i, 0);
   EXPECT_EQ(LiveItems(), 50);
   EXPECT_EQ(g_pAdamEve->m_Item[49].x, 69);
+}
+
+TEST_F(AdamEveTest, AFrameFromTheFramedBoardShowsWhatTheBoardTheSpritesAndTheWholeFrameShow) {
+  Play(0);
+  Frame(30);  // the first play frames measure no time
+  Frame(30);
+  // Items half under the frame's top bar and at both edges, characters at their walks' ends: no
+  // time passes between the two frames, so both draw the same things.
+  for (const auto& [kind, x, y] : std::vector<std::tuple<int, int, int>>{{CAdamEve::ITEM_CD, 300, 30},
+                                                                          {CAdamEve::ITEM_OBSTACLE1, 0, 100},
+                                                                          {CAdamEve::ITEM_OBSTACLE2, 770, 200},
+                                                                          {CAdamEve::ITEM_CD, 780, 0},
+                                                                          {CAdamEve::ITEM_CD, 400, 500}})
+    g_pAdamEve->AddItem(kind, 2, x, y);
+  g_pAdamEve->m_dAdamX = 0;
+  g_pAdamEve->m_dEveX = 705;
+  auto frame = [](std::uint16_t under) {
+    Back()->surface().Fill(nullptr, under);
+    g_pAdamEve->Main();
+    std::vector<std::uint16_t> shown;
+    for (int y = 0; y < 600; ++y)
+      for (int x = 0; x < 800; ++x) shown.push_back(Back()->surface().PixelAt(x, y));
+    return shown;
+  };
+  const std::vector<std::uint16_t> framed = frame(kUnder);
+  ASSERT_TRUE(g_pAdamEve->m_bFramed);
+  ASSERT_EQ(g_pAdamEve->m_Sprites.size(), 7u);
+  // The same frame drawn as before, over another colour: the board, the sprites, the whole frame.
+  for (IDirectDrawSurface4*& b : g_pAdamEve->m_pFramedBoard) {
+    if (b) b->Release();
+    b = nullptr;
+  }
+  const std::vector<std::uint16_t> drawn = frame(0x1234);
+  ASSERT_FALSE(g_pAdamEve->m_bFramed);
+  for (std::size_t i = 0; i < drawn.size(); ++i)
+    ASSERT_EQ(framed[i], drawn[i]) << "at " << i % 800 << "," << i / 800;
 }
 
 class AdamEveRound : public AdamEveTest {

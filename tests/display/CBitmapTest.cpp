@@ -8,6 +8,7 @@
 #include "core/Globals.h"
 #include "engine/CBitmap.h"
 #include "engine/CDirectDraw4.h"
+#include "engine/OpaqueBands.h"
 #include "engine/ddutil.h"
 
 namespace {
@@ -175,6 +176,58 @@ TEST_P(CBitmapTest, MissingPictureNoticesOnceThenLogs) {
                                                   "x:5, y:6 Rect 1,2,4,6 -> 찍을 표면이 생성되지 않았습니다.\r\n"}));
   const std::string line = "x:5, y:6 Rect 1,2,4,6 -> 찍을 표면이 생성되지 않았습니다.\r\n";
   EXPECT_EQ(TakeLog(), line + line);
+}
+
+TEST_P(CBitmapTest, KeyedCopiesOfTheOpaqueBandsDrawWhatAKeyedCopyOfTheWholeCellDraws) {
+  // 300 x 200 sprites keyed with pure blue; each row says where its key pixels are.
+  const struct {
+    const char* name;
+    bool (*keyAt)(int x, int y);
+    RECT cell;
+    std::size_t maxBands;  // 0: any
+  } cases[] = {
+      {"a frame around a hole", [](int x, int y) { return x >= 20 && x < 280 && y >= 30 && y < 170; },
+       {0, 0, 300, 200}, 4},
+      {"the hole's edge inside the cell", [](int x, int y) { return x >= 20 && x < 280 && y >= 30 && y < 170; },
+       {10, 25, 290, 180}, 4},
+      {"short key runs stay in", [](int x, int) { return x % 50 < 40; }, {0, 0, 300, 200}, 1},
+      {"long key runs split", [](int x, int) { return x >= 100 && x < 200; }, {0, 0, 300, 200}, 2},
+      {"a run at each end", [](int x, int y) { return x < 70 || x >= 230 || y == 0; }, {0, 0, 300, 200}, 2},
+      {"scattered", [](int x, int y) { return (x * 7 + y * 13) % 5 != 0 && (x / 90 + y / 40) % 2 == 0; },
+       {0, 0, 300, 200}, 0},
+      {"no key pixels", [](int, int) { return false; }, {0, 0, 300, 200}, 1},
+      {"all key pixels", [](int, int) { return true; }, {0, 0, 300, 200}, 0},
+  };
+  const std::uint16_t blue = Pack(0, 0, 255);
+  for (const auto& c : cases) {
+    CBitmap* sprite = MakeSprite(300, 200);
+    ASSERT_NE(sprite->m_pSurface, nullptr);
+    for (int y = 0; y < 200; ++y)
+      for (int x = 0; x < 300; ++x)
+        if (c.keyAt(x, y)) sprite->m_pSurface->surface().Row(y)[x] = blue;
+    sprite->SetColorKey(RGB(0, 0, 255));
+    const std::vector<RECT> bands = OpaqueBands(sprite->m_pSurface, c.cell);
+    if (c.maxBands) EXPECT_LE(bands.size(), c.maxBands) << c.name;
+    const int w = c.cell.right - c.cell.left, h = c.cell.bottom - c.cell.top;
+    sprite->SetRectLTRB(c.cell.left, c.cell.top, c.cell.right, c.cell.bottom);
+    g_pDD->FillSurface(Back(), kBackground);
+    sprite->DirectDrawDest(100, 50, Back(), TRUE);
+    std::vector<std::uint16_t> whole;
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) whole.push_back(Px(Back(), 100 + x, 50 + y));
+    g_pDD->FillSurface(Back(), kBackground);
+    for (const RECT& r : bands) {
+      EXPECT_TRUE(r.left >= c.cell.left && r.top >= c.cell.top && r.right <= c.cell.right && r.bottom <= c.cell.bottom)
+          << c.name;
+      sprite->SetRectLTRB(r.left, r.top, r.right, r.bottom);
+      sprite->DirectDrawDest(100 + r.left - c.cell.left, 50 + r.top - c.cell.top, Back(), TRUE);
+    }
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x)
+        ASSERT_EQ(Px(Back(), 100 + x, 50 + y), whole[static_cast<std::size_t>(y) * w + x])
+            << c.name << " at " << x << "," << y;
+    delete sprite;
+  }
 }
 
 INSTANTIATE_BOTH_LAYOUTS(CBitmapTest);
