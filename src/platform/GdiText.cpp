@@ -7,6 +7,7 @@
 #include <iconv.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -75,6 +76,8 @@ struct MonoGlyph {
 // the font objects and are shared by all fonts of the same file and size.
 struct SizedFace {
   FT_Face face = nullptr;
+  std::string path;  // with the three below, what OpenSized was asked for
+  LONG height = 0, width = 0;
   bool fixed = false;
   int cellHeight = 0;
   int ascent = 0;
@@ -138,6 +141,9 @@ SizedFace* OpenSized(const std::string& path, bool fixed, LONG height, LONG widt
   if (width > 0) xem = std::clamp(width * upem / avg, 1.0, 1000.0);
   FT_Set_Char_Size(f, static_cast<FT_F26Dot6>(xem * 64 + 0.5), static_cast<FT_F26Dot6>(em * 64 + 0.5), 72, 72);
   sized->fixed = fixed;
+  sized->path = path;
+  sized->height = height;
+  sized->width = width;
   sized->cellHeight = std::max(1, static_cast<int>(cell + 0.5));
   sized->ascent = std::min(sized->cellHeight, static_cast<int>(winAsc * sized->cellHeight / (winAsc + winDesc) + 0.5));
   sized->aveWidth = width > 0 ? static_cast<int>(width) : std::max(1, static_cast<int>(avg * xem / upem + 0.5));
@@ -234,38 +240,27 @@ RECT Intersect(RECT a, const RECT& b) {
   return a;
 }
 
-// Draws one line with its cell's top-left at (x, y) in context coordinates, clipped to `clip`
-// (surface coordinates).
-void DrawLine(DeviceContext& dc, SizedFace& s, const LOGFONTA& lf, int x, int y, const char* text, std::size_t n,
-              RECT clip) {
-  Surface& surf = *dc.surface;
-  clip = Intersect(clip, RECT{0, 0, surf.Width(), surf.Height()});
-  const long long sx = static_cast<long long>(x) + dc.origin.x, sy = static_cast<long long>(y) + dc.origin.y;
-  if (g_recording) {
-    TextRecord r;
-    r.surface = &surf;
-    r.x = static_cast<int>(sx);
-    r.y = static_cast<int>(sy);
-    r.text.assign(text, n);
-    r.face = lf.lfFaceName;
-    r.height = lf.lfHeight;
-    r.width = lf.lfWidth;
-    r.colour = dc.textColor;
-    r.bkColor = dc.bkColor;
-    r.bkMode = dc.bkMode;
-    g_records.push_back(std::move(r));
-  }
-  if (clip.left >= clip.right || clip.top >= clip.bottom) return;
+// One line's glyphs on a surface: its cell's top-left at (sx, sy), clipped to `clip`.
+struct LineDrawing {
+  int sx = 0, sy = 0;
+  RECT clip{};
+  COLORREF textColor = 0, bkColor = 0;
+  int bkMode = 0;
+};
+
+void RasteriseLine(Surface& surf, SizedFace& s, const LineDrawing& d, const char* text, std::size_t n) {
+  const RECT& clip = d.clip;
   const PixelLayout layout = surf.Layout();
-  if (dc.bkMode == OPAQUE) {
-    const std::uint16_t bk = PackPixel(layout, GetRValue(dc.bkColor), GetGValue(dc.bkColor), GetBValue(dc.bkColor));
+  const long long sx = d.sx, sy = d.sy;
+  if (d.bkMode == OPAQUE) {
+    const std::uint16_t bk = PackPixel(layout, GetRValue(d.bkColor), GetGValue(d.bkColor), GetBValue(d.bkColor));
     const long long l = std::max<long long>(sx, clip.left), t = std::max<long long>(sy, clip.top);
     const long long r = std::min<long long>(sx + MeasureLine(s, text, n), clip.right);
     const long long b = std::min<long long>(sy + s.cellHeight, clip.bottom);
     for (long long yy = t; yy < b; ++yy)
       for (long long xx = l; xx < r; ++xx) surf.Row(static_cast<int>(yy))[xx] = bk;
   }
-  const std::uint16_t fg = PackPixel(layout, GetRValue(dc.textColor), GetGValue(dc.textColor), GetBValue(dc.textColor));
+  const std::uint16_t fg = PackPixel(layout, GetRValue(d.textColor), GetGValue(d.textColor), GetBValue(d.textColor));
   long long pen = sx;
   const long long baseline = sy + s.ascent;
   for (std::size_t i = 0; i < n;) {
@@ -286,6 +281,70 @@ void DrawLine(DeviceContext& dc, SizedFace& s, const LOGFONTA& lf, int x, int y,
     pen += adv;
     i += len;
   }
+}
+
+// Draws one line with its cell's top-left at (x, y) in context coordinates, clipped to `clip`
+// (surface coordinates). The glyphs are one drawing of the surface's, named by everything they
+// depend on, so that an unchanged frame of text is found unchanged rather than drawn again.
+void DrawLine(DeviceContext& dc, SizedFace& s, const LOGFONTA& lf, int x, int y, const char* text, std::size_t n,
+              RECT clip) {
+  Surface& surf = *dc.surface;
+  clip = Intersect(clip, RECT{0, 0, surf.Width(), surf.Height()});
+  const long long sx = static_cast<long long>(x) + dc.origin.x, sy = static_cast<long long>(y) + dc.origin.y;
+  if (g_recording) {
+    TextRecord r;
+    r.surface = &surf;
+    r.x = static_cast<int>(sx);
+    r.y = static_cast<int>(sy);
+    r.text.assign(text, n);
+    r.face = lf.lfFaceName;
+    r.height = lf.lfHeight;
+    r.width = lf.lfWidth;
+    r.colour = dc.textColor;
+    r.bkColor = dc.bkColor;
+    r.bkMode = dc.bkMode;
+    g_records.push_back(std::move(r));
+  }
+  if (clip.left >= clip.right || clip.top >= clip.bottom) return;
+  // Far off the surface: nothing of it can show.
+  if (sx < -0x40000000LL || sx > 0x40000000LL || sy < -0x40000000LL || sy > 0x40000000LL) return;
+  LineDrawing d;
+  d.sx = static_cast<int>(sx);
+  d.sy = static_cast<int>(sy);
+  d.clip = clip;
+  d.textColor = dc.textColor;
+  d.bkColor = dc.bkColor;
+  d.bkMode = dc.bkMode;
+  std::string key;
+  key.reserve(64 + s.path.size() + n);
+  for (long long v : {sx, sy, static_cast<long long>(clip.left), static_cast<long long>(clip.top),
+                      static_cast<long long>(clip.right), static_cast<long long>(clip.bottom),
+                      static_cast<long long>(d.textColor), static_cast<long long>(d.bkColor),
+                      static_cast<long long>(d.bkMode), static_cast<long long>(s.height),
+                      static_cast<long long>(s.width), static_cast<long long>(s.fixed)})
+    key.append(reinterpret_cast<const char*>(&v), sizeof v);
+  key.append(s.path);
+  key.push_back('\0');
+  key.append(text, n);
+  // Every glyph lies within a few cells of the line's cell, one cell per byte being wider than any
+  // character's advance.
+  const long long cell = s.cellHeight;
+  const RECT bounds = Intersect(
+      clip, RECT{static_cast<LONG>(std::max<long long>(sx - 4 * cell, INT_MIN)),
+                 static_cast<LONG>(std::max<long long>(sy - 4 * cell, INT_MIN)),
+                 static_cast<LONG>(std::min<long long>(sx + (static_cast<long long>(n) + 4) * cell, INT_MAX)),
+                 static_cast<LONG>(std::min<long long>(sy + 5 * cell, INT_MAX))});
+  surf.Draw(std::move(key), bounds,
+            [d, path = s.path, fixed = s.fixed, height = s.height, width = s.width,
+             line = std::string(text, n)](Surface& on, const RECT& within) {
+              std::lock_guard<std::recursive_mutex> lock(g_textMutex);
+              // The face by what it was opened as: the cache may have been emptied since.
+              SizedFace* face = OpenSized(path, fixed, height, width);
+              LineDrawing cut = d;
+              cut.clip = Intersect(d.clip, within);
+              if (face && face->face && cut.clip.left < cut.clip.right && cut.clip.top < cut.clip.bottom)
+                RasteriseLine(on, *face, cut, line.data(), line.size());
+            });
 }
 
 std::string LowerAscii(std::string s) {
