@@ -17,6 +17,14 @@ constexpr int kScreenHeight = 600;
 // Sums of caller coordinates saturate instead of wrapping.
 LONG Sum(long long a, long long b) { return static_cast<LONG>(std::clamp<long long>(a + b, INT_MIN, INT_MAX)); }
 
+// The blends of the pixel draws; the parameter is the percentage times two plus 1 for 565.
+std::uint16_t AlphaBlend(std::uint16_t s, std::uint16_t d, int param) {
+  return BlendPixel16In((param & 1) != 0, s, d, param >> 1);
+}
+std::uint16_t LightenBlend(std::uint16_t s, std::uint16_t d, int param) {
+  return MaxPixel16In((param & 1) != 0, s, d);
+}
+
 }  // namespace
 
 CBitmap::CBitmap(IDirectDraw4*, const char* path) : m_rcSrc{0, 0, 0, 0}, m_pSurface(LoadPIC(path)) {}
@@ -154,33 +162,17 @@ void CBitmap::PixelDrawAt(int x, int y, IDirectDrawSurface4* dest, BOOL key, Pix
   const long long height = std::min<long long>(bottom - top, dst.Height() - dy);
   if (width <= 0 || height <= 0) return;
 
-  DDSURFACEDESC2 s{};
-  s.dwSize = sizeof s;
-  if (m_pSurface->Lock(nullptr, &s, DDLOCK_WAIT, nullptr) != DD_OK) {
+  // The blend is one drawing of the target's, so that an unchanged frame is found unchanged.
+  if (src.IsLost() || src.IsLocked()) {
     g_Log.Write("CBitmap - AlphaDraw락1에 실패했습니다.");
     return;
   }
-  DDSURFACEDESC2 d{};
-  d.dwSize = sizeof d;
-  // Only the drawn rectangle is locked: the rest of the target is known unchanged.
-  RECT drawn{static_cast<LONG>(dx), static_cast<LONG>(dy), static_cast<LONG>(dx + width), static_cast<LONG>(dy + height)};
-  if (dest->Lock(&drawn, &d, DDLOCK_WAIT, nullptr) != DD_OK) {
-    if (m_pSurface->Unlock(nullptr) != DD_OK) g_Log.Write("CBitmap - AlphaDraw Unlock에 실패 했습니다.");
-    g_Log.Write("CBitmap - AlphaDraw락2에 실패했습니다.");
-    return;
-  }
-  const bool is565 = g_b565 != 0;
   const int p = std::clamp(percent, 0, 100);
-  for (long long row = 0; row < height; ++row) {
-    const auto* sp = reinterpret_cast<const std::uint16_t*>(static_cast<const std::uint8_t*>(s.lpSurface) +
-                                                            (top + row) * s.lPitch) + left;
-    auto* dp = reinterpret_cast<std::uint16_t*>(static_cast<std::uint8_t*>(d.lpSurface) + row * d.lPitch);
-    for (long long col = 0; col < width; ++col) {
-      const std::uint16_t sv = sp[col];
-      if (key && sv == 0) continue;
-      dp[col] = kind == PixelDraw::kAlpha ? BlendPixel16In(is565, sv, dp[col], p) : MaxPixel16In(is565, sv, dp[col]);
-    }
-  }
-  if (dest->Unlock(nullptr) != DD_OK) g_Log.Write("CBitmap - AlphaDraw Unlock에 실패 했습니다.");
-  if (m_pSurface->Unlock(nullptr) != DD_OK) g_Log.Write("CBitmap - AlphaDraw Unlock에 실패 했습니다.");
+  const int param = p * 2 + (g_b565 != 0 ? 1 : 0);
+  const platform::Surface::PixelBlend blend = kind == PixelDraw::kAlpha ? AlphaBlend : LightenBlend;
+  const RECT from{static_cast<LONG>(left), static_cast<LONG>(top), static_cast<LONG>(left + width),
+                  static_cast<LONG>(top + height)};
+  if (dest->surface().BlendFrom(static_cast<int>(dx), static_cast<int>(dy), src, from, key != 0, blend, param) !=
+      platform::SurfaceResult::kOk)
+    g_Log.Write("CBitmap - AlphaDraw락2에 실패했습니다.");
 }

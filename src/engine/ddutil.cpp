@@ -10,6 +10,11 @@ DWORD DDColorMatch(IDirectDrawSurface4* surface, COLORREF colour) {
 DWORD DDColorMatchLogged(IDirectDrawSurface4* surface, COLORREF colour, const char* unlockFailLog) {
   DWORD answer = CLR_INVALID;
   if (!surface) return answer;
+  // What writing the colour and reading it back gives, without touching the surface: a key set
+  // every frame must not count as a change of the picture.
+  const platform::Surface& pixels = surface->surface();
+  if (colour != CLR_INVALID && !pixels.IsLost() && !pixels.IsLocked())
+    return platform::PackPixel(pixels.Layout(), GetRValue(colour), GetGValue(colour), GetBValue(colour));
   COLORREF kept = CLR_INVALID;
   bool haveKept = false;
   HDC dc = nullptr;

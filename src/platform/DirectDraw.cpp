@@ -267,6 +267,7 @@ HRESULT IDirectDraw4::CreateSurface(DDSURFACEDESC2* desc, IDirectDrawSurface4** 
         primary->m_attached = back;
       }
       platform::Surface& screen = primary->surface();
+      screen.SetDeferrable(false);
       screen.SetChangeHook([] { platform::MarkScreenDirty(); });
       platform::SetScreenSource(screen.Pixels(), screen.Pitch(), screen.Width(), screen.Height(), screen.Is565());
       platform::SetScreenSurface(&screen);

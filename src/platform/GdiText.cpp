@@ -76,6 +76,8 @@ struct MonoGlyph {
 // the font objects and are shared by all fonts of the same file and size.
 struct SizedFace {
   FT_Face face = nullptr;
+  std::string path;  // with the three below, what OpenSized was asked for
+  LONG height = 0, width = 0;
   bool fixed = false;
   int cellHeight = 0;
   int ascent = 0;
@@ -139,6 +141,9 @@ SizedFace* OpenSized(const std::string& path, bool fixed, LONG height, LONG widt
   if (width > 0) xem = std::clamp(width * upem / avg, 1.0, 1000.0);
   FT_Set_Char_Size(f, static_cast<FT_F26Dot6>(xem * 64 + 0.5), static_cast<FT_F26Dot6>(em * 64 + 0.5), 72, 72);
   sized->fixed = fixed;
+  sized->path = path;
+  sized->height = height;
+  sized->width = width;
   sized->cellHeight = std::max(1, static_cast<int>(cell + 0.5));
   sized->ascent = std::min(sized->cellHeight, static_cast<int>(winAsc * sized->cellHeight / (winAsc + winDesc) + 0.5));
   sized->aveWidth = width > 0 ? static_cast<int>(width) : std::max(1, static_cast<int>(avg * xem / upem + 0.5));
@@ -235,8 +240,64 @@ RECT Intersect(RECT a, const RECT& b) {
   return a;
 }
 
+// One line's glyphs on a surface: its cell's top-left at (sx, sy), clipped to `clip`.
+struct LineDrawing {
+  int sx = 0, sy = 0;
+  RECT clip{};
+  COLORREF textColor = 0, bkColor = 0;
+  int bkMode = 0;
+};
+
+void RasteriseLine(Surface& surf, SizedFace& s, const LineDrawing& d, const char* text, std::size_t n) {
+  const RECT& clip = d.clip;
+  // Locked to the clip (within the line's box) only, so that the surface counts just it as drawn
+  // on, not whole rows.
+  std::uint16_t* bits = nullptr;
+  int pitch = 0;
+  const bool locked = surf.Lock(&bits, &pitch, &clip) == SurfaceResult::kOk;
+  auto rowAt = [&](long long y) {
+    return locked ? reinterpret_cast<std::uint16_t*>(reinterpret_cast<std::uint8_t*>(bits) + y * pitch)
+                  : surf.Row(static_cast<int>(y));
+  };
+  const PixelLayout layout = surf.Layout();
+  const long long sx = d.sx, sy = d.sy;
+  if (d.bkMode == OPAQUE) {
+    const std::uint16_t bk = PackPixel(layout, GetRValue(d.bkColor), GetGValue(d.bkColor), GetBValue(d.bkColor));
+    const long long l = std::max<long long>(sx, clip.left), t = std::max<long long>(sy, clip.top);
+    const long long r = std::min<long long>(sx + MeasureLine(s, text, n), clip.right);
+    const long long b = std::min<long long>(sy + s.cellHeight, clip.bottom);
+    for (long long yy = t; yy < b; ++yy) {
+      std::uint16_t* row = rowAt(yy);
+      for (long long xx = l; xx < r; ++xx) row[xx] = bk;
+    }
+  }
+  const std::uint16_t fg = PackPixel(layout, GetRValue(d.textColor), GetGValue(d.textColor), GetBValue(d.textColor));
+  long long pen = sx;
+  const long long baseline = sy + s.ascent;
+  for (std::size_t i = 0; i < n;) {
+    const std::size_t len = CharLength(text + i, text + n);
+    int offset = 0;
+    const int adv = Advance(s, text + i, len, &offset);
+    const MonoGlyph& g = GlyphOf(s, DecodeChar(text + i, len));
+    for (int gy = 0; gy < g.height; ++gy) {
+      const long long py = baseline - g.top + gy;
+      if (py < clip.top || py >= clip.bottom) continue;
+      std::uint16_t* row = rowAt(py);
+      for (int gx = 0; gx < g.width; ++gx) {
+        const long long px = pen + offset + g.left + gx;
+        if (px < clip.left || px >= clip.right) continue;
+        if (g.mask[static_cast<std::size_t>(gy) * g.width + gx]) row[px] = fg;
+      }
+    }
+    pen += adv;
+    i += len;
+  }
+  if (locked) surf.Unlock();
+}
+
 // Draws one line with its cell's top-left at (x, y) in context coordinates, clipped to `clip`
-// (surface coordinates).
+// (surface coordinates). The glyphs are one drawing of the surface's, named by everything they
+// depend on, so that an unchanged frame of text is found unchanged rather than drawn again.
 void DrawLine(DeviceContext& dc, SizedFace& s, const LOGFONTA& lf, int x, int y, const char* text, std::size_t n,
               RECT clip) {
   Surface& surf = *dc.surface;
@@ -257,6 +318,8 @@ void DrawLine(DeviceContext& dc, SizedFace& s, const LOGFONTA& lf, int x, int y,
     g_records.push_back(std::move(r));
   }
   if (clip.left >= clip.right || clip.top >= clip.bottom) return;
+  // Far off the surface: nothing of it can show.
+  if (sx < -0x40000000LL || sx > 0x40000000LL || sy < -0x40000000LL || sy > 0x40000000LL) return;
   // The box the line draws in: its cell when the background is opaque, and its glyphs' pixels.
   const long long baseline = sy + s.ascent;
   long long left = LLONG_MAX, top = LLONG_MAX, right = LLONG_MIN, bottom = LLONG_MIN;
@@ -283,46 +346,35 @@ void DrawLine(DeviceContext& dc, SizedFace& s, const LOGFONTA& lf, int x, int y,
                   static_cast<LONG>(std::min<long long>(right, clip.right)),
                   static_cast<LONG>(std::min<long long>(bottom, clip.bottom))};
   if (area.left >= area.right || area.top >= area.bottom) return;
-  // Locked to that box only, so that the surface counts just it as drawn on, not whole rows.
-  std::uint16_t* bits = nullptr;
-  int pitch = 0;
-  const bool locked = surf.Lock(&bits, &pitch, &area) == SurfaceResult::kOk;
-  auto rowAt = [&](long long y) {
-    return locked ? reinterpret_cast<std::uint16_t*>(reinterpret_cast<std::uint8_t*>(bits) + y * pitch)
-                  : surf.Row(static_cast<int>(y));
-  };
-  const PixelLayout layout = surf.Layout();
-  if (dc.bkMode == OPAQUE) {
-    const std::uint16_t bk = PackPixel(layout, GetRValue(dc.bkColor), GetGValue(dc.bkColor), GetBValue(dc.bkColor));
-    const long long l = std::max<long long>(sx, clip.left), t = std::max<long long>(sy, clip.top);
-    const long long r = std::min<long long>(sx + MeasureLine(s, text, n), clip.right);
-    const long long b = std::min<long long>(sy + s.cellHeight, clip.bottom);
-    for (long long yy = t; yy < b; ++yy) {
-      std::uint16_t* row = rowAt(yy);
-      for (long long xx = l; xx < r; ++xx) row[xx] = bk;
-    }
-  }
-  const std::uint16_t fg = PackPixel(layout, GetRValue(dc.textColor), GetGValue(dc.textColor), GetBValue(dc.textColor));
-  pen = sx;
-  for (std::size_t i = 0; i < n;) {
-    const std::size_t len = CharLength(text + i, text + n);
-    int offset = 0;
-    const int adv = Advance(s, text + i, len, &offset);
-    const MonoGlyph& g = GlyphOf(s, DecodeChar(text + i, len));
-    for (int gy = 0; gy < g.height; ++gy) {
-      const long long py = baseline - g.top + gy;
-      if (py < clip.top || py >= clip.bottom) continue;
-      std::uint16_t* row = rowAt(py);
-      for (int gx = 0; gx < g.width; ++gx) {
-        const long long px = pen + offset + g.left + gx;
-        if (px < clip.left || px >= clip.right) continue;
-        if (g.mask[static_cast<std::size_t>(gy) * g.width + gx]) row[px] = fg;
-      }
-    }
-    pen += adv;
-    i += len;
-  }
-  if (locked) surf.Unlock();
+  LineDrawing d;
+  d.sx = static_cast<int>(sx);
+  d.sy = static_cast<int>(sy);
+  d.clip = area;
+  d.textColor = dc.textColor;
+  d.bkColor = dc.bkColor;
+  d.bkMode = dc.bkMode;
+  std::string key;
+  key.reserve(64 + s.path.size() + n);
+  for (long long v : {sx, sy, static_cast<long long>(area.left), static_cast<long long>(area.top),
+                      static_cast<long long>(area.right), static_cast<long long>(area.bottom),
+                      static_cast<long long>(d.textColor), static_cast<long long>(d.bkColor),
+                      static_cast<long long>(d.bkMode), static_cast<long long>(s.height),
+                      static_cast<long long>(s.width), static_cast<long long>(s.fixed)})
+    key.append(reinterpret_cast<const char*>(&v), sizeof v);
+  key.append(s.path);
+  key.push_back('\0');
+  key.append(text, n);
+  surf.Draw(std::move(key), area,
+            [d, path = s.path, fixed = s.fixed, height = s.height, width = s.width,
+             line = std::string(text, n)](Surface& on, const RECT& within) {
+              std::lock_guard<std::recursive_mutex> lock(g_textMutex);
+              // The face by what it was opened as: the cache may have been emptied since.
+              SizedFace* face = OpenSized(path, fixed, height, width);
+              LineDrawing cut = d;
+              cut.clip = Intersect(d.clip, within);
+              if (face && face->face && cut.clip.left < cut.clip.right && cut.clip.top < cut.clip.bottom)
+                RasteriseLine(on, *face, cut, line.data(), line.size());
+            });
 }
 
 std::string LowerAscii(std::string s) {

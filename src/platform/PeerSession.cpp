@@ -603,8 +603,10 @@ struct PeerSession::Impl {
           }
         }
       }
+      // Packets wake the thread and sends flush at once; the rest (keep-alives, the transport's
+      // own timers) runs a second apart at the least, so an idle session wakes 20 times a second.
       pollfd fds[2] = {{host->socket, POLLIN, 0}, {wakeFd, POLLIN, 0}};
-      poll(fds, failed ? 1 : 2, 10);
+      poll(fds, failed ? 1 : 2, 50);
       if (fds[1].revents & POLLIN) {
         std::uint64_t v;
         [[maybe_unused]] ssize_t n = read(wakeFd, &v, sizeof v);

@@ -41,6 +41,9 @@ Surface::Surface(int width, int height, PixelLayout layout, int pitchBytes)
 }
 
 Surface::~Surface() {
+  // What still reads this surface draws now; what this one would have drawn is dropped.
+  WillChange();
+  ForgetSources();
   // A back surface still waiting for its copy takes it before its screen goes.
   if (m_shownTo) Settle();
   if (m_shownFrom) m_shownFrom->m_shownTo = nullptr;
@@ -51,10 +54,12 @@ void Surface::TakeShownCopy() const {
   Surface* to = m_shownFrom ? const_cast<Surface*>(this) : m_shownTo;
   to->m_shownFrom = nullptr;
   from->m_shownTo = nullptr;
+  to->WillChange();
   std::memcpy(to->m_bytes.get(), from->m_bytes.get(), static_cast<std::size_t>(m_pitch) * m_height);
   ++to->m_version.changes;
   to->m_base = from->m_base;
   to->m_drawn = from->m_drawn;
+  to->m_made = from->m_made;
 }
 
 void Surface::WillOverwriteWhole() {
@@ -67,13 +72,18 @@ void Surface::WillOverwriteWhole() {
 }
 
 void Surface::FlipTo(Surface& screen) {
+  Resolve();
+  screen.Resolve();
   // Not drawn on since the last flip: it reads as the screen already, and the flip changes nothing.
   if (m_shownFrom == &screen) return;
   Settle();
   screen.Settle();
+  WillChange();
+  screen.WillChange();
   std::swap(m_bytes, screen.m_bytes);
   std::swap(m_base, screen.m_base);
   std::swap(m_drawn, screen.m_drawn);
+  std::swap(m_made, screen.m_made);
   ++m_version.changes;
   ++screen.m_version.changes;
   m_shownFrom = &screen;
@@ -83,6 +93,8 @@ void Surface::FlipTo(Surface& screen) {
 SurfaceResult Surface::Lock(std::uint16_t** bits, int* pitchBytes, const RECT* area) {
   if (m_lost) return SurfaceResult::kLost;
   if (area && !Contains(*area)) return SurfaceResult::kInvalidRect;
+  WritingDirectly();
+  WillChange();
   Settle();
   ++m_locks;
   if (area)
@@ -166,6 +178,25 @@ void CopyKeyedRow(std::uint16_t* dst, const std::uint16_t* src, int n, std::uint
   for (int i = 0; i < n; ++i)
     if (src[i] != key) dst[i] = src[i];
 #endif
+}
+
+bool IsEmpty(const RECT& r) { return r.left >= r.right || r.top >= r.bottom; }
+
+RECT Intersection(const RECT& a, const RECT& b) {
+  return RECT{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+              std::min(a.bottom, b.bottom)};
+}
+
+RECT Union(const RECT& a, const RECT& b) {
+  if (IsEmpty(a)) return b;
+  if (IsEmpty(b)) return a;
+  return RECT{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+              std::max(a.bottom, b.bottom)};
+}
+
+bool Inside(const RECT& inner, const RECT& outer) {
+  return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
+         inner.bottom <= outer.bottom;
 }
 
 // n * num / den for n from 0 to den, by a multiplication: the fraction (num % den) / den is kept
@@ -321,38 +352,50 @@ SurfaceResult Surface::CopyFrom(int x, int y, const Surface& src, const RECT& sr
                  static_cast<LONG>(std::min<long long>(static_cast<long long>(y) + h, 0x7FFFFFFF))};
   if (static_cast<long long>(x) + w > m_width || static_cast<long long>(y) + h > m_height || !Contains(dst))
     return SurfaceResult::kInvalidRect;
+  Op op;
+  op.kind = Op::Kind::kCopy;
+  op.dst = dst;
+  op.src = srcRect;
+  op.source = &src;
+  op.useKey = useKey && src.m_hasKey;
+  op.value = op.useKey ? src.m_key : 0;
+  return Record(std::move(op));
+}
 
-  const bool keyed = useKey && src.m_hasKey;
+void Surface::DoCopy(const Op& op) {
+  const Surface& src = *op.source;
+  const RECT& srcRect = op.src;
+  const int x = op.dst.left, y = op.dst.top;
+  const LONG w = srcRect.right - srcRect.left;
+  const LONG h = srcRect.bottom - srcRect.top;
+  const bool keyed = op.useKey;
   // Copying within one surface: walk rows bottom-up when the target lies below the source.
   const bool same = (&src == this);
   if (!keyed && !same && w == m_width && h == m_height && src.m_width == m_width && src.m_height == m_height) {
     CopyWhole(src);
-    NotifyChanged();
-    return SurfaceResult::kOk;
+    return;
   }
   if (!keyed && !same && w == m_width && h == m_height) WillOverwriteWhole();
   const bool upward = same && y > srcRect.top;
   for (LONG i = 0; i < h; ++i) {
     const LONG row = upward ? h - 1 - i : i;
     std::uint16_t* d = DrawnRow(y + row, x, x + w);
-    const std::uint16_t* s = src.Row(srcRect.top + row) + srcRect.left;
+    const std::uint16_t* s = src.ConstRawRow(srcRect.top + row) + srcRect.left;
     if (keyed)
-      CopyKeyedRow(d, s, w, src.m_key);
+      CopyKeyedRow(d, s, w, op.value);
     else
       std::memmove(d, s, static_cast<std::size_t>(w) * 2);
   }
-  NotifyChanged();
-  return SurfaceResult::kOk;
 }
 
 void Surface::CopyWhole(const Surface& src) {
   WillOverwriteWhole();
-  if (src.m_shownFrom) src.Settle();  // its version then names what it reads as
+  WillChange();
   const bool holdsSrc = m_base == src.m_version;
   for (int y = 0; y < m_height; ++y) {
     const Span s = holdsSrc ? m_drawn[static_cast<std::size_t>(y)] : Span{0, m_width};
     if (s.left < s.right)
-      std::memcpy(RawRow(y) + s.left, src.Row(y) + s.left, static_cast<std::size_t>(s.right - s.left) * 2);
+      std::memcpy(RawRow(y) + s.left, src.ConstRawRow(y) + s.left, static_cast<std::size_t>(s.right - s.left) * 2);
   }
   ++m_version.changes;
   m_base = src.m_version;
@@ -366,6 +409,22 @@ SurfaceResult Surface::StretchFrom(const RECT& dstRect, const Surface& src, cons
   const long long dw = dstRect.right - dstRect.left, dh = dstRect.bottom - dstRect.top;
   const long long sw = srcRect.right - srcRect.left, sh = srcRect.bottom - srcRect.top;
   if (dw == sw && dh == sh && &src != this) return CopyFrom(dstRect.left, dstRect.top, src, srcRect, useKey);
+  Op op;
+  op.kind = Op::Kind::kStretch;
+  op.dst = dstRect;
+  op.src = srcRect;
+  op.source = &src;
+  op.useKey = useKey && src.m_hasKey;
+  op.value = op.useKey ? src.m_key : 0;
+  return Record(std::move(op));
+}
+
+void Surface::DoStretch(const Op& op) {
+  const Surface& src = *op.source;
+  const RECT& dstRect = op.dst;
+  const RECT& srcRect = op.src;
+  const long long dw = dstRect.right - dstRect.left, dh = dstRect.bottom - dstRect.top;
+  const long long sw = srcRect.right - srcRect.left, sh = srcRect.bottom - srcRect.top;
   // A stretch within one surface reads pixels it may already have written: go through a copy.
   std::unique_ptr<Surface> copy;
   const Surface* from = &src;
@@ -373,15 +432,13 @@ SurfaceResult Surface::StretchFrom(const RECT& dstRect, const Surface& src, cons
   if (&src == this) {
     copy = std::make_unique<Surface>(static_cast<int>(sw), static_cast<int>(sh), m_layout);
     for (long long r = 0; r < sh; ++r)
-      std::memcpy(copy->Row(static_cast<int>(r)), Row(static_cast<int>(srcRect.top + r)) + srcRect.left,
+      std::memcpy(copy->RawRow(static_cast<int>(r)), ConstRawRow(static_cast<int>(srcRect.top + r)) + srcRect.left,
                   static_cast<std::size_t>(sw) * 2);
-    copy->m_hasKey = m_hasKey;
-    copy->m_key = m_key;
     from = copy.get();
     fromRect = RECT{0, 0, static_cast<LONG>(sw), static_cast<LONG>(sh)};
   }
-  const bool keyed = useKey && from->m_hasKey;
-  const std::uint16_t key = from->m_key;
+  const bool keyed = op.useKey;
+  const std::uint16_t key = op.value;
   if (!keyed && &src != this && dw == m_width && dh == m_height) WillOverwriteWhole();
   // Each source row is stretched once; the target rows repeating it copy that line (a keyed
   // stretch keeps it aside, a plain one copies the target row before). A keyed row that does not
@@ -396,10 +453,10 @@ SurfaceResult Surface::StretchFrom(const RECT& dstRect, const Surface& src, cons
     std::uint16_t* d = DrawnRow(static_cast<int>(dstRect.top + r), dstRect.left, dstRect.right);
     if (sr != lineRow) {
       const long long readable = (from->m_height - sr) * from->m_pitch / 2 - fromRect.left;
-      const std::uint16_t* s = from->Row(static_cast<int>(sr)) + fromRect.left;
+      const std::uint16_t* s = from->ConstRawRow(static_cast<int>(sr)) + fromRect.left;
       const long long nextRow = fromRect.top + rows.At(r + 1);
       const bool jump = nextRow > sr + 1 && nextRow < fromRect.bottom;
-      const std::uint16_t* next = jump ? from->Row(static_cast<int>(nextRow)) + fromRect.left : nullptr;
+      const std::uint16_t* next = jump ? from->ConstRawRow(static_cast<int>(nextRow)) + fromRect.left : nullptr;
       if (keyed && nextRow != sr) {
         columns.Row<true>(d, s, readable, next, key);
         continue;
@@ -415,8 +472,6 @@ SurfaceResult Surface::StretchFrom(const RECT& dstRect, const Surface& src, cons
     else
       std::memcpy(d, line, static_cast<std::size_t>(dw) * 2);
   }
-  NotifyChanged();
-  return SurfaceResult::kOk;
 }
 
 SurfaceResult Surface::Fill(const RECT* rect, std::uint16_t colour) {
@@ -425,6 +480,15 @@ SurfaceResult Surface::Fill(const RECT* rect, std::uint16_t colour) {
   const RECT whole{0, 0, m_width, m_height};
   const RECT r = rect ? *rect : whole;
   if (!Contains(r)) return SurfaceResult::kInvalidRect;
+  Op op;
+  op.kind = Op::Kind::kFill;
+  op.dst = r;
+  op.value = colour;
+  return Record(std::move(op));
+}
+
+void Surface::DoFill(const Op& op) {
+  const RECT& r = op.dst;
   if (r.left == 0 && r.top == 0 && r.right == m_width && r.bottom == m_height) {
     WillOverwriteWhole();
     m_base = {};
@@ -432,10 +496,257 @@ SurfaceResult Surface::Fill(const RECT* rect, std::uint16_t colour) {
   // One row filled, then copied: a plain row copy runs at memory speed.
   const std::size_t w = static_cast<std::size_t>(r.right - r.left);
   std::uint16_t* first = DrawnRow(r.top, r.left, r.right);
-  std::fill_n(first, w, colour);
+  std::fill_n(first, w, op.value);
   for (LONG y = r.top + 1; y < r.bottom; ++y) std::memcpy(DrawnRow(y, r.left, r.right), first, w * 2);
-  NotifyChanged();
+}
+
+SurfaceResult Surface::BlendFrom(int x, int y, const Surface& src, const RECT& srcRect, bool skipZero,
+                                 PixelBlend blend, int param) {
+  if (m_lost || src.m_lost) return SurfaceResult::kLost;
+  if (IsLocked() || src.IsLocked()) return SurfaceResult::kBusy;
+  if (!blend || !src.Contains(srcRect)) return SurfaceResult::kInvalidRect;
+  const long long r = static_cast<long long>(x) + (srcRect.right - srcRect.left);
+  const long long b = static_cast<long long>(y) + (srcRect.bottom - srcRect.top);
+  if (x < 0 || y < 0 || r > m_width || b > m_height) return SurfaceResult::kInvalidRect;
+  Op op;
+  op.kind = Op::Kind::kBlend;
+  op.dst = RECT{x, y, static_cast<LONG>(r), static_cast<LONG>(b)};
+  op.src = srcRect;
+  op.source = &src;
+  op.useKey = skipZero;
+  op.blend = blend;
+  op.param = param;
+  return Record(std::move(op));
+}
+
+void Surface::DoBlend(const Op& op) {
+  const Surface& src = *op.source;
+  const LONG w = op.src.right - op.src.left;
+  for (LONG row = 0; row < op.src.bottom - op.src.top; ++row) {
+    const std::uint16_t* s = src.ConstRawRow(op.src.top + row) + op.src.left;
+    std::uint16_t* d = DrawnRow(op.dst.top + row, op.dst.left, op.dst.left + w);
+    for (LONG col = 0; col < w; ++col) {
+      if (op.useKey && s[col] == 0) continue;
+      d[col] = op.blend(s[col], d[col], op.param);
+    }
+  }
+}
+
+void Surface::Draw(std::string key, const RECT& bounds, Drawing draw) {
+  if (!draw) return;
+  Op op;
+  op.kind = Op::Kind::kDraw;
+  op.key = std::move(key);
+  op.bounds = Intersection(bounds, RECT{0, 0, m_width, m_height});
+  op.draw = std::move(draw);
+  Record(std::move(op));
+}
+
+// ---- deferred frames ----
+
+bool Surface::Op::SameAs(const Op& o) const {
+  auto same = [](const RECT& a, const RECT& b) {
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+  };
+  return kind == o.kind && useKey == o.useKey && value == o.value && param == o.param && same(dst, o.dst) &&
+         same(src, o.src) && sourceVersion == o.sourceVersion && blend == o.blend && key == o.key;
+}
+
+bool Surface::Opaque(const Op& op) const {
+  return (op.kind == Op::Kind::kCopy || op.kind == Op::Kind::kStretch || op.kind == Op::Kind::kFill) && !op.useKey &&
+         op.source != this;
+}
+
+bool Surface::Covers(const std::vector<Op>& ops) const {
+  if (ops.empty() || !Opaque(ops[0])) return false;
+  const RECT& first = ops[0].dst;
+  if (first.left == 0 && first.top == 0 && first.right == m_width && first.bottom == m_height) return true;
+  std::vector<RECT> rects;
+  for (const Op& op : ops) {
+    if (!Opaque(op)) break;
+    rects.push_back(op.dst);
+    if (rects.size() > 16) break;
+  }
+  // Each cell of the grid the rectangles' edges make lies wholly inside one of them or outside all.
+  std::vector<LONG> xs{0, m_width}, ys{0, m_height};
+  for (const RECT& r : rects) {
+    xs.insert(xs.end(), {r.left, r.right});
+    ys.insert(ys.end(), {r.top, r.bottom});
+  }
+  std::sort(xs.begin(), xs.end());
+  std::sort(ys.begin(), ys.end());
+  for (std::size_t j = 0; j + 1 < ys.size(); ++j)
+    for (std::size_t i = 0; i + 1 < xs.size(); ++i) {
+      if (xs[i] == xs[i + 1] || ys[j] == ys[j + 1] || xs[i] < 0 || xs[i] >= m_width || ys[j] < 0 || ys[j] >= m_height)
+        continue;
+      const bool inside = std::any_of(rects.begin(), rects.end(), [&](const RECT& r) {
+        return r.left <= xs[i] && xs[i + 1] <= r.right && r.top <= ys[j] && ys[j + 1] <= r.bottom;
+      });
+      if (!inside) return false;
+    }
+  return true;
+}
+
+SurfaceResult Surface::Record(Op op) {
+  if (op.kind != Op::Kind::kDraw) op.bounds = op.dst;
+  auto* src = const_cast<Surface*>(op.source);
+  if (src && src != this) {
+    // The source's pixels as they are now: its own pending drawing first, a flip's copy made real.
+    src->Resolve();
+    if (src->m_shownFrom) src->Settle();
+    op.sourceVersion = src->m_version;
+  }
+  // Drawings a whole cover hides need not be kept; a list never read is drawn before it grows long.
+  const bool whole = op.dst.left == 0 && op.dst.top == 0 && op.dst.right == m_width && op.dst.bottom == m_height;
+  if (Opaque(op) && whole) m_pending.clear();
+  if (m_pending.size() >= kMaxListed) Resolve();
+  if (m_deferrable && !m_replaying && (!m_pending.empty() || Opaque(op))) {
+    if (src && src != this) {
+      if (std::find(src->m_readers.begin(), src->m_readers.end(), this) == src->m_readers.end())
+        src->m_readers.push_back(this);
+      if (std::find(m_sources.begin(), m_sources.end(), src) == m_sources.end()) m_sources.push_back(src);
+    }
+    if (m_pending.empty()) m_pending.reserve(m_made.size() + 4);
+    m_pending.push_back(std::move(op));
+    return SurfaceResult::kOk;
+  }
+  Execute(op);
+  // Drawn at once on a memory whose list is known: the list goes on with it.
+  if (!m_replaying) Extend(std::move(op));
   return SurfaceResult::kOk;
+}
+
+void Surface::Extend(Op op) {
+  if (m_made.empty()) return;
+  if (m_made.size() >= kMaxListed) {
+    m_made.clear();  // a screen drawn on for long without a flip: no longer worth knowing
+    return;
+  }
+  op.source = nullptr;
+  op.draw = nullptr;
+  m_made.push_back(std::move(op));
+}
+
+void Surface::Execute(const Op& op) {
+  ++m_replaying;
+  switch (op.kind) {
+    case Op::Kind::kCopy: DoCopy(op); break;
+    case Op::Kind::kStretch: DoStretch(op); break;
+    case Op::Kind::kFill: DoFill(op); break;
+    case Op::Kind::kBlend: DoBlend(op); break;
+    case Op::Kind::kDraw: op.draw(*this, op.bounds); break;
+  }
+  --m_replaying;
+  NotifyChanged();
+}
+
+void Surface::Resolve() {
+  if (m_pending.empty()) return;
+  std::vector<Op> ops;
+  ops.swap(m_pending);
+  ForgetSources();
+  if (!Covers(ops)) {
+    // Drawn on what the surface holds, one after the other, as if each had been drawn at once.
+    for (Op& op : ops) {
+      Execute(op);
+      Extend(std::move(op));
+    }
+    return;
+  }
+  const bool kept = ops.size() == m_made.size() &&
+                    std::equal(ops.begin(), ops.end(), m_made.begin(), [](const Op& a, const Op& b) { return a.SameAs(b); });
+  // The list begins by covering the whole surface: a flip's pending copy is never needed, and the
+  // memory is what the list is drawn on, kept or patched.
+  if (m_shownFrom) {
+    m_shownFrom->m_shownTo = nullptr;
+    m_shownFrom = nullptr;
+    ++m_version.changes;
+  }
+  if (kept) {
+    ++m_frames.kept;
+    return;
+  }
+  // Where only some drawings differ (a cursor's frame, say), and every drawing is one pixel at a
+  // time, the pixels elsewhere are those the memory holds: only the area the differing drawings
+  // cover, old and new, is drawn again.
+  if (!m_made.empty()) {
+    std::size_t head = 0, tail = 0;
+    while (head < ops.size() && head < m_made.size() && ops[head].SameAs(m_made[head])) ++head;
+    while (tail < ops.size() - head && tail < m_made.size() - head &&
+           ops[ops.size() - 1 - tail].SameAs(m_made[m_made.size() - 1 - tail]))
+      ++tail;
+    RECT area{};
+    for (std::size_t i = head; i < ops.size() - tail; ++i) area = Union(area, ops[i].bounds);
+    for (std::size_t i = head; i < m_made.size() - tail; ++i) area = Union(area, m_made[i].bounds);
+    const long long size = static_cast<long long>(area.right - area.left) * (area.bottom - area.top);
+    if (size * 2 < static_cast<long long>(m_width) * m_height && Patch(ops, area)) {
+      for (Op& op : ops) {
+        op.source = nullptr;
+        op.draw = nullptr;
+      }
+      m_made = std::move(ops);
+      ++m_frames.patched;
+      return;
+    }
+  }
+  m_made.clear();
+  for (Op& op : ops) {
+    Execute(op);
+    op.source = nullptr;
+    op.draw = nullptr;
+  }
+  m_made = std::move(ops);
+  ++m_frames.drawn;
+}
+
+bool Surface::Patch(const std::vector<Op>& ops, const RECT& area) {
+  for (const Op& op : ops) {
+    if (op.source == this) return false;  // reads pixels the patch may not have drawn yet
+    if (op.kind == Op::Kind::kStretch && !IsEmpty(Intersection(op.dst, area)) && !Inside(op.dst, area))
+      return false;  // a stretch is not cut
+  }
+  ++m_replaying;
+  for (const Op& op : ops) {
+    const RECT r = Intersection(op.bounds, area);
+    if (IsEmpty(r)) continue;
+    if (op.kind == Op::Kind::kStretch || op.kind == Op::Kind::kDraw) {
+      if (op.kind == Op::Kind::kStretch)
+        DoStretch(op);
+      else
+        op.draw(*this, r);
+      continue;
+    }
+    // A copy, fill or blend cut to `r`, its source moved with it.
+    Op cut = op;
+    cut.src.left += r.left - op.dst.left;
+    cut.src.top += r.top - op.dst.top;
+    cut.src.right = cut.src.left + (r.right - r.left);
+    cut.src.bottom = cut.src.top + (r.bottom - r.top);
+    cut.dst = r;
+    switch (op.kind) {
+      case Op::Kind::kCopy: DoCopy(cut); break;
+      case Op::Kind::kFill: DoFill(cut); break;
+      case Op::Kind::kBlend: DoBlend(cut); break;
+      default: break;
+    }
+  }
+  --m_replaying;
+  NotifyChanged();
+  return true;
+}
+
+void Surface::DrawReaders() {
+  std::vector<Surface*> readers;
+  readers.swap(m_readers);
+  for (Surface* r : readers) r->Resolve();
+}
+
+void Surface::ForgetSources() {
+  for (const Surface* s : m_sources) {
+    auto& readers = const_cast<Surface*>(s)->m_readers;
+    readers.erase(std::remove(readers.begin(), readers.end(), this), readers.end());
+  }
+  m_sources.clear();
 }
 
 }  // namespace platform

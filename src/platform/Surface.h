@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/Win32.h"
@@ -47,15 +48,18 @@ class Surface {
   // Direct access for the GDI layer, the presenter and tests; not counted as a lock. The writable
   // row counts as drawn on; the writable Pixels() as the whole surface drawn on.
   std::uint16_t* Row(int y) {
+    WritingDirectly();
     Settle();
     Drawn(y, y + 1);
     return RawRow(y);
   }
   const std::uint16_t* Row(int y) const {
+    if (!m_pending.empty()) const_cast<Surface*>(this)->Resolve();
     if (m_shownFrom) Settle();
-    return reinterpret_cast<const std::uint16_t*>(m_bytes.get() + static_cast<std::size_t>(y) * m_pitch);
+    return ConstRawRow(y);
   }
   std::uint16_t* Pixels() {
+    WritingDirectly();
     Settle();
     Drawn(0, m_height);
     return RawRow(0);
@@ -71,10 +75,16 @@ class Surface {
   bool IsLocked() const { return m_locks > 0; }
 
   void SetColorKey(std::uint16_t key) {
+    if (m_hasKey && m_key == key) return;
+    WillChange();
     m_key = key;
     m_hasKey = true;
   }
-  void ClearColorKey() { m_hasKey = false; }
+  void ClearColorKey() {
+    if (!m_hasKey) return;
+    WillChange();
+    m_hasKey = false;
+  }
   bool HasColorKey() const { return m_hasKey; }
   std::uint16_t ColorKey() const { return m_key; }
 
@@ -85,10 +95,41 @@ class Surface {
   SurfaceResult StretchFrom(const RECT& dstRect, const Surface& src, const RECT& srcRect, bool useKey);
   // Fills the whole surface (rect null) or a rectangle with one pixel value.
   SurfaceResult Fill(const RECT* rect, std::uint16_t colour);
+  // Blends `srcRect` of `src` into (x, y) pixel by pixel: target = blend(source, target, param),
+  // source pixels of 0 left out when `skipZero`. `param` carries all the blend depends on.
+  using PixelBlend = std::uint16_t (*)(std::uint16_t source, std::uint16_t target, int param);
+  SurfaceResult BlendFrom(int x, int y, const Surface& src, const RECT& srcRect, bool skipZero, PixelBlend blend,
+                          int param);
+  // A drawing made by other code (text, say) that changes only pixels inside `bounds`, each from
+  // that pixel alone (and what the key names): `key` tells it apart from any other drawing (the
+  // same key, the same pixels); `draw` makes it, changing nothing outside its `clip`.
+  using Drawing = std::function<void(Surface&, const RECT& clip)>;
+  void Draw(std::string key, const RECT& bounds, Drawing draw);
+
+  // Drawings whose results are known: a frame that begins by covering the whole surface is kept as
+  // a list and drawn only when something reads the surface or it is shown. When its list is the
+  // one that made what the memory holds (an idle screen drawing the same frame again), nothing is
+  // drawn at all; when a few drawings differ, only where they lie. The screen surface turns this
+  // off: the window shows its memory as it is.
+  void SetDeferrable(bool deferrable) {
+    Resolve();
+    m_deferrable = deferrable;
+    if (!deferrable) m_made.clear();
+  }
+  // How deferred frames were drawn (for tests).
+  struct FrameCounts {
+    std::uint64_t drawn = 0;    // drawn whole
+    std::uint64_t patched = 0;  // drawn only where they differ from the memory's
+    std::uint64_t kept = 0;     // already there
+  };
+  FrameCounts Frames() const { return m_frames; }
 
   // Lost surfaces do not happen on Linux; tests mark one lost to drive the restore path.
   bool IsLost() const { return m_lost; }
-  void SetLost(bool lost) { m_lost = lost; }
+  void SetLost(bool lost) {
+    WillChange();
+    m_lost = lost;
+  }
   SurfaceResult Restore();
 
   // Called after every change made through this class (copy, fill, unlock), and by other
@@ -143,11 +184,71 @@ class Surface {
   Version m_base;
   std::vector<Span> m_drawn;
 
+  // One drawing as the list keeps it: everything its pixels depend on besides what lies beneath.
+  struct Op {
+    enum class Kind : std::uint8_t { kCopy, kStretch, kFill, kBlend, kDraw };
+    Kind kind = Kind::kCopy;
+    bool useKey = false;
+    std::uint16_t value = 0;  // the fill colour, or the source's colour key
+    int param = 0;
+    RECT dst{};
+    RECT src{};
+    RECT bounds{};                    // all it may change
+    const Surface* source = nullptr;  // only while pending
+    Version sourceVersion;            // the source's pixels when recorded (none for this surface's own)
+    PixelBlend blend = nullptr;
+    std::string key;
+    Drawing draw;  // only while pending
+    bool SameAs(const Op& o) const;
+  };
+  bool m_deferrable = true;
+  int m_replaying = 0;
+  std::vector<Op> m_pending;  // recorded, not drawn; begins with an opaque drawing
+  std::vector<Op> m_made;     // the list whose drawing made this memory (moves with it); empty if unknown
+  std::vector<Surface*> m_readers;        // surfaces with pending drawings reading this one
+  std::vector<const Surface*> m_sources;  // the surfaces this one's pending drawings read
+  FrameCounts m_frames;
+
+  static constexpr std::size_t kMaxListed = 4096;
+  SurfaceResult Record(Op op);
+  // A drawing made at once on a memory whose list is known goes on the list.
+  void Extend(Op op);
+  void Execute(const Op& op);
+  // Draws each of its pixels without reading what lies beneath.
+  bool Opaque(const Op& op) const;
+  // The list's opaque drawings at its start cover the whole surface.
+  bool Covers(const std::vector<Op>& ops) const;
+  // Draws the pending list, or finds it already drawn.
+  void Resolve();
+  // This surface is about to change: what reads it must be drawn first.
+  void WillChange() {
+    if (!m_readers.empty()) DrawReaders();
+  }
+  void DrawReaders();
+  void ForgetSources();
+  // Memory is about to be written by code the list cannot repeat.
+  void WritingDirectly() {
+    if (m_replaying) return;
+    Resolve();
+    m_made.clear();
+  }
+  const std::uint16_t* ConstRawRow(int y) const {
+    return reinterpret_cast<const std::uint16_t*>(m_bytes.get() + static_cast<std::size_t>(y) * m_pitch);
+  }
+  // Draws `ops` only inside `area`, on a memory that holds them everywhere else; false (nothing
+  // drawn) when one of them cannot be cut to it.
+  bool Patch(const std::vector<Op>& ops, const RECT& area);
+  void DoCopy(const Op& op);
+  void DoStretch(const Op& op);
+  void DoFill(const Op& op);
+  void DoBlend(const Op& op);
+
   std::uint16_t* RawRow(int y) {
     return reinterpret_cast<std::uint16_t*>(m_bytes.get() + static_cast<std::size_t>(y) * m_pitch);
   }
   // Columns [left, right) of rows [top, bottom) are about to change (whole rows by default).
   void Drawn(int top, int bottom, int left = 0, int right = -1) {
+    WillChange();
     ++m_version.changes;
     if (m_base.surface == 0) return;
     if (right < 0) right = m_width;

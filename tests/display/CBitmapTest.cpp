@@ -207,7 +207,9 @@ TEST_P(CBitmapTest, KeyedCopiesOfTheOpaqueBandsDrawWhatAKeyedCopyOfTheWholeCellD
         if (c.keyAt(x, y)) sprite->m_pSurface->surface().Row(y)[x] = blue;
     sprite->SetColorKey(RGB(0, 0, 255));
     const std::vector<RECT> bands = OpaqueBands(sprite->m_pSurface, c.cell);
-    if (c.maxBands) EXPECT_LE(bands.size(), c.maxBands) << c.name;
+    if (c.maxBands) {
+      EXPECT_LE(bands.size(), c.maxBands) << c.name;
+    }
     const int w = c.cell.right - c.cell.left, h = c.cell.bottom - c.cell.top;
     sprite->SetRectLTRB(c.cell.left, c.cell.top, c.cell.right, c.cell.bottom);
     g_pDD->FillSurface(Back(), kBackground);

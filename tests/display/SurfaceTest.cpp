@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <string>
 
 #include "platform/Gdi.h"
 #include "platform/Surface.h"
@@ -283,6 +285,92 @@ TEST(Surface, WholeCopiesOfAnUnchangedBackgroundShowEveryFrameExactly) {
     for (int y = 0; y < kH; ++y)
       for (int x = 0; x < kW; ++x) ASSERT_EQ(back.PixelAt(x, y), want.PixelAt(x, y)) << f << " " << x << "," << y;
   }
+}
+
+// Frames are kept as lists and drawn only when shown or read: an unchanged frame is found already
+// there, one that differs a little is drawn again only where it differs. Every frame must still
+// show exactly what drawing each piece at once shows, through changes of sources, colour keys,
+// direct writes, reads in the middle of a frame and pieces that read the target itself.
+TEST(Surface, DeferredFramesShowWhatDrawingAtOnceShows) {
+  constexpr int kW = 48, kH = 36;
+  struct Chain {
+    Surface screen{kW, kH, PixelLayout::k565}, back{kW, kH, PixelLayout::k565};
+    Surface panel{16, 12, PixelLayout::k565};
+    explicit Chain(bool deferred) {
+      screen.SetDeferrable(false);  // as the display's screen
+      back.SetDeferrable(deferred);
+      panel.SetDeferrable(deferred);
+    }
+  };
+  Chain lists(true), atOnce(false);
+  Surface background(kW, kH, PixelLayout::k565), sheet(20, 10, PixelLayout::k565);
+  Number(background);
+  Number(sheet);
+  sheet.SetColorKey(sheet.PixelAt(3, 3));
+  const RECT whole{0, 0, kW, kH};
+  const auto frame = [&](Chain& c, int f) {
+    Surface& b = c.back;
+    // A source changing in the middle of a frame: what was drawn from it before must not change.
+    const bool midChange = f == 33 || f == 42;
+    if (midChange) {
+      sheet.Row(2)[6] = 0x1111;
+      sheet.SetColorKey(sheet.PixelAt(3, 3));
+    }
+    if (f == 60) b.Fill(nullptr, 0x1234);  // hidden by the background at once
+    if (f % 7 == 3) {  // the background in two pieces, as an animated strip over a still lower part
+      b.CopyFrom(0, 10, background, RECT{0, 10, kW, kH}, false);
+      b.CopyFrom(0, 0, background, RECT{0, (f / 7) % 3, kW, 10 + (f / 7) % 3}, false);
+    } else {
+      b.CopyFrom(0, 0, background, whole, false);
+    }
+    c.panel.Fill(nullptr, 0x0841);
+    c.panel.CopyFrom((f / 10) % 8, 2, sheet, RECT{0, 0, 8, 8}, true);
+    b.CopyFrom(30, 20, c.panel, RECT{0, 0, 16, 12}, false);
+    b.CopyFrom((f / 6) % 20, 4, sheet, RECT{4, 0, 12, 6}, true);  // a cursor's frames
+    if (midChange) {
+      sheet.Row(2)[6] = 0x5A5A;
+      sheet.SetColorKey(sheet.PixelAt(0, 0));
+    }
+    b.BlendFrom((f / 3) % 10, 24, sheet, RECT{0, 2, 9, 7}, true,
+                [](std::uint16_t s, std::uint16_t d, int p) { return static_cast<std::uint16_t>((s & p) | (d & ~p)); },
+                0x07E0);
+    const RECT text{5, 14 + (f / 8) % 4, 25, 18 + (f / 8) % 4};
+    b.Draw("line" + std::to_string((f / 8) % 4), text, [text](Surface& on, const RECT& clip) {
+      for (LONG y = std::max(clip.top, text.top); y < std::min(clip.bottom, text.bottom); ++y)
+        for (LONG x = std::max(clip.left, text.left); x < std::min(clip.right, text.right); ++x)
+          if ((x + y) % 3 == 0) on.Row(y)[x] = static_cast<std::uint16_t>(on.Row(y)[x] ^ 0xF0F0);
+    });
+    b.StretchFrom(RECT{40, 0, 48, 16}, sheet, RECT{0, 0, 4, 4}, f % 20 < 10);
+    if (f == 20) b.CopyFrom(1, 1, b, RECT{0, 0, 10, 10}, false);  // reads the frame drawn so far
+    if (f == 45) {
+      std::uint16_t* bits = nullptr;
+      int pitch = 0;
+      b.Lock(&bits, &pitch);
+      bits[pitch / 2 * 3 + 3] = 0x1111;
+      b.Unlock();
+    }
+    if (f == 50) (void)b.PixelAt(0, 0);  // read in the middle of the frame
+    if (f % 13 == 12) {
+      const RECT dot{2, 30, 4, 32};
+      b.Fill(&dot, static_cast<std::uint16_t>(f));
+    }
+    b.FlipTo(c.screen);
+  };
+  for (int f = 0; f < 70; ++f) {
+    if (f == 30) sheet.Row(1)[5] = 0xABCD;             // a source changes between frames
+    if (f == 40) sheet.SetColorKey(sheet.PixelAt(0, 0));  // and its colour key
+    if (f == 55) lists.screen.Row(2)[2] = 0x3333, atOnce.screen.Row(2)[2] = 0x3333;
+    frame(lists, f);
+    frame(atOnce, f);
+    for (int y = 0; y < kH; ++y)
+      for (int x = 0; x < kW; ++x)
+        ASSERT_EQ(lists.screen.PixelAt(x, y), atOnce.screen.PixelAt(x, y)) << "frame " << f << " at " << x << "," << y;
+  }
+  const auto counts = lists.back.Frames();
+  EXPECT_GT(counts.kept, 0u);
+  EXPECT_GT(counts.patched, 0u);
+  EXPECT_GT(counts.drawn, 0u);
+  EXPECT_EQ(atOnce.back.Frames().kept + atOnce.back.Frames().patched + atOnce.back.Frames().drawn, 0u);
 }
 
 TEST(Gdi, PixelsConvertByCuttingInEitherLayout) {
