@@ -610,10 +610,38 @@ SurfaceResult Surface::Record(Op op) {
     m_pending.push_back(std::move(op));
     return SurfaceResult::kOk;
   }
-  Execute(op);
+  if (m_replaying || !CopyAgain(op)) Execute(op);
+  if (op.kind == Op::Kind::kCopy && src && src != this && !m_replaying) {
+    m_lastCopy.op = op;
+    m_lastCopy.op.source = nullptr;
+    m_lastCopy.after = m_version;
+  }
   // Drawn at once on a memory whose list is known: the list goes on with it.
   if (!m_replaying) Extend(std::move(op));
   return SurfaceResult::kOk;
+}
+
+bool Surface::CopyAgain(const Op& op) {
+  const Op& last = m_lastCopy.op;
+  if (op.kind != Op::Kind::kCopy || !op.source || op.source == this || m_version != m_lastCopy.after ||
+      last.kind != Op::Kind::kCopy || last.sourceVersion.surface != op.sourceVersion.surface)
+    return false;
+  Op same = op;
+  same.sourceVersion = last.sourceVersion;
+  if (!same.SameAs(last)) return false;
+  if (op.sourceVersion == last.sourceVersion) return true;  // the pixels it would copy are there
+  const Patched& p = op.source->m_patch;
+  if (p.from != last.sourceVersion || p.to != op.sourceVersion) return false;
+  // Only the source's patch changed: the rest of the copy would put back what it put there.
+  const RECT from = Intersection(p.area, op.src);
+  if (!IsEmpty(from)) {
+    Op cut = op;
+    cut.src = from;
+    cut.dst = RECT{op.dst.left + (from.left - op.src.left), op.dst.top + (from.top - op.src.top),
+                   op.dst.left + (from.right - op.src.left), op.dst.top + (from.bottom - op.src.top)};
+    Execute(cut);
+  }
+  return true;
 }
 
 void Surface::Extend(Op op) {
@@ -679,7 +707,9 @@ void Surface::Resolve() {
     for (std::size_t i = head; i < ops.size() - tail; ++i) area = Union(area, ops[i].bounds);
     for (std::size_t i = head; i < m_made.size() - tail; ++i) area = Union(area, m_made[i].bounds);
     const long long size = static_cast<long long>(area.right - area.left) * (area.bottom - area.top);
+    const Version before = m_version;
     if (size * 2 < static_cast<long long>(m_width) * m_height && Patch(ops, area)) {
+      m_patch = Patched{before, m_version, area};
       for (Op& op : ops) {
         op.source = nullptr;
         op.draw = nullptr;

@@ -208,6 +208,21 @@ class Surface {
   std::vector<Surface*> m_readers;        // surfaces with pending drawings reading this one
   std::vector<const Surface*> m_sources;  // the surfaces this one's pending drawings read
   FrameCounts m_frames;
+  // The last patch of this surface: the versions before and after and the area drawn again.
+  struct Patched {
+    Version from, to;
+    RECT area{};
+  } m_patch;
+  // The last copy drawn at once onto this surface, and this surface's version right after it: the
+  // same copy again finds the same pixels (copies are idempotent), and a copy from a source only
+  // patched since needs only that patch.
+  struct LastCopy {
+    Op op;
+    Version after;
+  } m_lastCopy;
+  // Copies `op` onto this memory as far as it differs from the last copy; false when it cannot
+  // tell.
+  bool CopyAgain(const Op& op);
 
   static constexpr std::size_t kMaxListed = 4096;
   SurfaceResult Record(Op op);

@@ -296,10 +296,13 @@ TEST(Surface, DeferredFramesShowWhatDrawingAtOnceShows) {
   struct Chain {
     Surface screen{kW, kH, PixelLayout::k565}, back{kW, kH, PixelLayout::k565};
     Surface panel{16, 12, PixelLayout::k565};
+    Surface top{kW, kH, PixelLayout::k565};  // drawn on at once, as the screen of a flipless screen
     explicit Chain(bool deferred) {
       screen.SetDeferrable(false);  // as the display's screen
+      top.SetDeferrable(false);
       back.SetDeferrable(deferred);
       panel.SetDeferrable(deferred);
+      panel.SetColorKey(0x0841);
     }
   };
   Chain lists(true), atOnce(false);
@@ -355,6 +358,11 @@ TEST(Surface, DeferredFramesShowWhatDrawingAtOnceShows) {
       b.Fill(&dot, static_cast<std::uint16_t>(f));
     }
     b.FlipTo(c.screen);
+    // The panel copied again and again onto a surface drawn at once: the same copy finds its pixels
+    // there, a copy of a patched panel copies only the patch, anything drawn between copies all.
+    if (f % 9 == 4) c.top.Row(6)[7] = static_cast<std::uint16_t>(f);
+    if (&c == &atOnce) c.top.Row(0)[0] = c.top.PixelAt(0, 0);  // a write between: copied whole every time
+    c.top.CopyFrom(5, 5, c.panel, RECT{0, 0, 16, 12}, f % 23 != 0);
   };
   for (int f = 0; f < 70; ++f) {
     if (f == 30) sheet.Row(1)[5] = 0xABCD;             // a source changes between frames
@@ -365,6 +373,9 @@ TEST(Surface, DeferredFramesShowWhatDrawingAtOnceShows) {
     for (int y = 0; y < kH; ++y)
       for (int x = 0; x < kW; ++x)
         ASSERT_EQ(lists.screen.PixelAt(x, y), atOnce.screen.PixelAt(x, y)) << "frame " << f << " at " << x << "," << y;
+    for (int y = 0; y < kH; ++y)
+      for (int x = 0; x < kW; ++x)
+        ASSERT_EQ(lists.top.PixelAt(x, y), atOnce.top.PixelAt(x, y)) << "frame " << f << " at " << x << "," << y;
   }
   const auto counts = lists.back.Frames();
   EXPECT_GT(counts.kept, 0u);
