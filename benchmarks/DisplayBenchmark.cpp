@@ -39,13 +39,20 @@ void BM_Memcpy(benchmark::State& state) {
 }
 BENCHMARK(BM_Memcpy)->Arg(1)->Arg(2)->ArgName("fraction");
 
+// Every round draws for real: the target draws each drawing at once, and the source counts as
+// changed (its first pixel written with its own value), so that no round finds its pixels there.
+void DrawAtOnce(platform::Surface& dst) { dst.SetDeferrable(false); }
+void Touch(platform::Surface& src) { src.Row(0)[0] = src.PixelAt(0, 0); }
+
 void BM_Copy(benchmark::State& state) {
   platform::Surface src(kW, kH, platform::PixelLayout::k565), dst(kW, kH, platform::PixelLayout::k565);
   Paint(src);
   src.SetColorKey(0x001F);
   const bool keyed = state.range(0) != 0;
   const RECT r{0, 0, kW, kH};
+  DrawAtOnce(dst);
   for (auto _ : state) {
+    Touch(src);
     dst.CopyFrom(0, 0, src, r, keyed);
     benchmark::ClobberMemory();
   }
@@ -55,6 +62,7 @@ BENCHMARK(BM_Copy)->Arg(0)->Arg(1)->ArgName("keyed");
 
 void BM_Fill(benchmark::State& state) {
   platform::Surface dst(kW, kH, platform::PixelLayout::k565);
+  DrawAtOnce(dst);
   for (auto _ : state) {
     dst.Fill(nullptr, 0x001F);
     benchmark::ClobberMemory();
@@ -93,7 +101,9 @@ void BM_SpriteClipped(benchmark::State& state) {
   {
     CBitmap sprite(g_pDD->m_pDD4, "sprite.pic");
     sprite.SetColorKey(RGB(0, 0, 255));
+    DrawAtOnce(g_pDD->m_pBackSurface->surface());
     for (auto _ : state) {
+      Touch(sprite.m_pSurface->surface());
       sprite.SetRect(0, 0, kW, kH);
       sprite.DirectDrawDest(-kW / 2, 0, g_pDD->m_pBackSurface, TRUE);
       benchmark::ClobberMemory();
@@ -128,7 +138,9 @@ void BM_CopyHalf(benchmark::State& state) {
   Paint(src);
   src.SetColorKey(0x001F);
   const RECT r{kW / 2, 0, kW, kH};
+  DrawAtOnce(dst);
   for (auto _ : state) {
+    Touch(src);
     dst.CopyFrom(0, 0, src, r, state.range(0) != 0);
     benchmark::ClobberMemory();
   }
@@ -146,7 +158,9 @@ void BM_Stretch(benchmark::State& state) {
   src.SetColorKey(0x001F);
   const bool keyed = state.range(2) != 0;
   const RECT from{0, 0, sw, sh}, to{0, 0, kW, kH};
+  DrawAtOnce(dst);
   for (auto _ : state) {
+    Touch(src);
     dst.StretchFrom(to, src, from, keyed);
     benchmark::ClobberMemory();
   }
