@@ -232,14 +232,6 @@ SizedFace* FaceOf(DeviceContext& dc, const LOGFONTA** lfOut = nullptr) {
   return s && s->face ? s : nullptr;
 }
 
-RECT Intersect(RECT a, const RECT& b) {
-  a.left = std::max(a.left, b.left);
-  a.top = std::max(a.top, b.top);
-  a.right = std::min(a.right, b.right);
-  a.bottom = std::min(a.bottom, b.bottom);
-  return a;
-}
-
 // One line's glyphs on a surface: its cell's top-left at (sx, sy), clipped to `clip`.
 struct LineDrawing {
   int sx = 0, sy = 0;
@@ -301,7 +293,7 @@ void RasteriseLine(Surface& surf, SizedFace& s, const LineDrawing& d, const char
 void DrawLine(DeviceContext& dc, SizedFace& s, const LOGFONTA& lf, int x, int y, const char* text, std::size_t n,
               RECT clip) {
   Surface& surf = *dc.surface;
-  clip = Intersect(clip, RECT{0, 0, surf.Width(), surf.Height()});
+  clip = Intersection(clip, RECT{0, 0, surf.Width(), surf.Height()});
   const long long sx = static_cast<long long>(x) + dc.origin.x, sy = static_cast<long long>(y) + dc.origin.y;
   if (g_recording) {
     TextRecord r;
@@ -371,7 +363,7 @@ void DrawLine(DeviceContext& dc, SizedFace& s, const LOGFONTA& lf, int x, int y,
               // The face by what it was opened as: the cache may have been emptied since.
               SizedFace* face = OpenSized(path, fixed, height, width);
               LineDrawing cut = d;
-              cut.clip = Intersect(d.clip, within);
+              cut.clip = Intersection(d.clip, within);
               if (face && face->face && cut.clip.left < cut.clip.right && cut.clip.top < cut.clip.bottom)
                 RasteriseLine(on, *face, cut, line.data(), line.size());
             });
@@ -643,7 +635,7 @@ int DrawTextA(HDC hdc, const char* text, int length, RECT* rect, UINT format) {
   if (single && (format & DT_BOTTOM)) y = rect->bottom - lineH;
   RECT clip = dc->clip;
   if (!(format & DT_NOCLIP))
-    clip = platform::Intersect(clip, RECT{rect->left + dc->origin.x, rect->top + dc->origin.y,
+    clip = platform::Intersection(clip, RECT{rect->left + dc->origin.x, rect->top + dc->origin.y,
                                           rect->right + dc->origin.x, rect->bottom + dc->origin.y});
   for (const auto& l : lines) {
     // An edit control shows no partly visible last line.

@@ -13,6 +13,11 @@
 
 namespace platform {
 
+RECT Intersection(const RECT& a, const RECT& b) {
+  return RECT{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+              std::min(a.bottom, b.bottom)};
+}
+
 PixelLayout ConfiguredPixelLayout() {
   return SettingOneOf("pixel-layout", {"555", "565"}, "565") == "555" ? PixelLayout::k555 : PixelLayout::k565;
 }
@@ -182,11 +187,6 @@ void CopyKeyedRow(std::uint16_t* dst, const std::uint16_t* src, int n, std::uint
 
 bool IsEmpty(const RECT& r) { return r.left >= r.right || r.top >= r.bottom; }
 
-RECT Intersection(const RECT& a, const RECT& b) {
-  return RECT{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
-              std::min(a.bottom, b.bottom)};
-}
-
 RECT Union(const RECT& a, const RECT& b) {
   if (IsEmpty(a)) return b;
   if (IsEmpty(b)) return a;
@@ -352,14 +352,18 @@ SurfaceResult Surface::CopyFrom(int x, int y, const Surface& src, const RECT& sr
                  static_cast<LONG>(std::min<long long>(static_cast<long long>(y) + h, 0x7FFFFFFF))};
   if (static_cast<long long>(x) + w > m_width || static_cast<long long>(y) + h > m_height || !Contains(dst))
     return SurfaceResult::kInvalidRect;
+  return Record(Reading(Op::Kind::kCopy, dst, src, srcRect, useKey));
+}
+
+Surface::Op Surface::Reading(Op::Kind kind, const RECT& dst, const Surface& src, const RECT& srcRect, bool useKey) {
   Op op;
-  op.kind = Op::Kind::kCopy;
+  op.kind = kind;
   op.dst = dst;
   op.src = srcRect;
   op.source = &src;
   op.useKey = useKey && src.m_hasKey;
   op.value = op.useKey ? src.m_key : 0;
-  return Record(std::move(op));
+  return op;
 }
 
 void Surface::DoCopy(const Op& op) {
@@ -409,14 +413,7 @@ SurfaceResult Surface::StretchFrom(const RECT& dstRect, const Surface& src, cons
   const long long dw = dstRect.right - dstRect.left, dh = dstRect.bottom - dstRect.top;
   const long long sw = srcRect.right - srcRect.left, sh = srcRect.bottom - srcRect.top;
   if (dw == sw && dh == sh && &src != this) return CopyFrom(dstRect.left, dstRect.top, src, srcRect, useKey);
-  Op op;
-  op.kind = Op::Kind::kStretch;
-  op.dst = dstRect;
-  op.src = srcRect;
-  op.source = &src;
-  op.useKey = useKey && src.m_hasKey;
-  op.value = op.useKey ? src.m_key : 0;
-  return Record(std::move(op));
+  return Record(Reading(Op::Kind::kStretch, dstRect, src, srcRect, useKey));
 }
 
 void Surface::DoStretch(const Op& op) {
@@ -552,6 +549,16 @@ bool Surface::Op::SameAs(const Op& o) const {
          same(src, o.src) && sourceVersion == o.sourceVersion && blend == o.blend && key == o.key;
 }
 
+Surface::Op Surface::Op::CutTo(const RECT& part) const {
+  Op cut = *this;
+  cut.src.left += part.left - dst.left;
+  cut.src.top += part.top - dst.top;
+  cut.src.right = cut.src.left + (part.right - part.left);
+  cut.src.bottom = cut.src.top + (part.bottom - part.top);
+  cut.dst = part;
+  return cut;
+}
+
 bool Surface::Opaque(const Op& op) const {
   return (op.kind == Op::Kind::kCopy || op.kind == Op::Kind::kStretch || op.kind == Op::Kind::kFill) && !op.useKey &&
          op.source != this;
@@ -634,13 +641,8 @@ bool Surface::CopyAgain(const Op& op) {
   if (p.from != last.sourceVersion || p.to != op.sourceVersion) return false;
   // Only the source's patch changed: the rest of the copy would put back what it put there.
   const RECT from = Intersection(p.area, op.src);
-  if (!IsEmpty(from)) {
-    Op cut = op;
-    cut.src = from;
-    cut.dst = RECT{op.dst.left + (from.left - op.src.left), op.dst.top + (from.top - op.src.top),
-                   op.dst.left + (from.right - op.src.left), op.dst.top + (from.bottom - op.src.top)};
-    Execute(cut);
-  }
+  const LONG dx = op.dst.left - op.src.left, dy = op.dst.top - op.src.top;
+  if (!IsEmpty(from)) Execute(op.CutTo(RECT{from.left + dx, from.top + dy, from.right + dx, from.bottom + dy}));
   return true;
 }
 
@@ -746,13 +748,7 @@ bool Surface::Patch(const std::vector<Op>& ops, const RECT& area) {
         op.draw(*this, r);
       continue;
     }
-    // A copy, fill or blend cut to `r`, its source moved with it.
-    Op cut = op;
-    cut.src.left += r.left - op.dst.left;
-    cut.src.top += r.top - op.dst.top;
-    cut.src.right = cut.src.left + (r.right - r.left);
-    cut.src.bottom = cut.src.top + (r.bottom - r.top);
-    cut.dst = r;
+    const Op cut = op.CutTo(r);
     switch (op.kind) {
       case Op::Kind::kCopy: DoCopy(cut); break;
       case Op::Kind::kFill: DoFill(cut); break;

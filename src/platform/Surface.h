@@ -23,6 +23,9 @@ std::uint16_t PackPixel(PixelLayout layout, int r, int g, int b);
 // A pixel word back to a COLORREF (channels shifted up, low bits 0).
 COLORREF UnpackPixel(PixelLayout layout, std::uint16_t pixel);
 
+// The rectangle both cover (empty, left >= right or top >= bottom, when they do not meet).
+RECT Intersection(const RECT& a, const RECT& b);
+
 enum class SurfaceResult {
   kOk,
   kInvalidRect,  // not well formed, or not wholly on both surfaces
@@ -200,7 +203,11 @@ class Surface {
     std::string key;
     Drawing draw;  // only while pending
     bool SameAs(const Op& o) const;
+    // This copy, fill or blend limited to `part` of its target, its source rectangle moved with it.
+    Op CutTo(const RECT& part) const;
   };
+  // A copy or stretch of `srcRect` of `src` onto `dst`, keyed by the source's key when `useKey`.
+  static Op Reading(Op::Kind kind, const RECT& dst, const Surface& src, const RECT& srcRect, bool useKey);
   bool m_deferrable = true;
   int m_replaying = 0;
   std::vector<Op> m_pending;  // recorded, not drawn; begins with an opaque drawing

@@ -22,15 +22,21 @@ namespace {
 
 using namespace roomdriver;
 
-using OctopusProgram = ProgramTest;
+// The members registered, started paced at the show's clock and taken into the lobby.
+class OctopusProgram : public ProgramTest {
+ protected:
+  void EnterPaced() {
+    for (const Member& m : members) server.AddUser(m.id, m.sex);
+    const int peerPort = testports::NextPort();
+    for (const Member& m : members)
+      clients.push_back(Launch(server, m, peerPort, {"TELLURIVAN_FRAME_PACING=1", "TELLURIVAN_TIME_SCALE=5"}));
+    EnterAll(clients, members);
+  }
+};
 
 TEST_F(OctopusProgram, ACoupleHammersAgainstEachOtherAndAManPlaysAlone) {
   members = {{"man1", 1, "127.0.0.2"}, {"woman1", 2, "127.0.0.3"}, {"man2", 1, "127.0.0.4"}};
-  for (const Member& m : members) server.AddUser(m.id, m.sex);
-  const int peerPort = testports::NextPort();
-  for (const Member& m : members)
-    clients.push_back(Launch(server, m, peerPort, {"TELLURIVAN_FRAME_PACING=1", "TELLURIVAN_TIME_SCALE=5"}));
-  EnterAll(clients, members);
+  EnterPaced();
   if (HasFatalFailure()) return;
   ClientProcess &man = *clients[0], &woman = *clients[1], &alone = *clients[2];
   ASSERT_EQ(MakeRoom(man, "octopus"), "");
@@ -88,11 +94,7 @@ TEST_F(OctopusProgram, ACoupleHammersAgainstEachOtherAndAManPlaysAlone) {
 // what falls on it, and each client hands over the same couple total.
 TEST_F(OctopusProgram, ACoupleCatchesCdsAtTheShowsClock) {
   members = {{"man1", 1, "127.0.0.2"}, {"woman1", 2, "127.0.0.3"}};
-  for (const Member& m : members) server.AddUser(m.id, m.sex);
-  const int peerPort = testports::NextPort();
-  for (const Member& m : members)
-    clients.push_back(Launch(server, m, peerPort, {"TELLURIVAN_FRAME_PACING=1", "TELLURIVAN_TIME_SCALE=5"}));
-  EnterAll(clients, members);
+  EnterPaced();
   if (HasFatalFailure()) return;
   ClientProcess &man = *clients[0], &woman = *clients[1];
   ASSERT_EQ(MakeRoom(man, "cd"), "");
