@@ -38,7 +38,6 @@ void CSea::InitializeResource() {
   Load(g_pSurfaceTable->m_pSeaBackGround, "Images\\Sea\\BackGround.pic");
   Load(g_pSurfaceTable->m_pSeaBackAni, "Images\\Sea\\BackAni.pic");
   Load(g_pSurfaceTable->m_pSeaBackAniMC, "Images\\Sea\\BackAniMC.pic");
-  ReleaseComposed();
   g_Log.Write("바다 이미지 로드 - 완료");
 }
 
@@ -47,32 +46,7 @@ void CSea::DeleteResource() {
   g_pSurfaceTable->SafeRelease(g_pSurfaceTable->m_pSeaBackGround);
   g_pSurfaceTable->SafeRelease(g_pSurfaceTable->m_pSeaBackAni);
   g_pSurfaceTable->SafeRelease(g_pSurfaceTable->m_pSeaBackAniMC);
-  ReleaseComposed();
   g_Log.Write("바다 이미지 삭제- 완료");
-}
-
-void CSea::ReleaseComposed() {
-  if (m_pComposed) m_pComposed->Release();
-  m_pComposed = nullptr;
-  m_iComposedFrame = -1;
-}
-
-bool CSea::Compose(int frame) {
-  if (m_iComposedFrame == frame) return true;
-  IDirectDrawSurface4* back = g_pSurfaceTable->m_pSeaBackGround;
-  IDirectDrawSurface4* ani = g_pSurfaceTable->m_pSeaBackAni;
-  if (!back || !ani || back->surface().Width() < 800 || back->surface().Height() < 600 ||
-      ani->surface().Width() < 800 || ani->surface().Height() < kUpperHeight * kFrames)
-    return false;
-  if (!m_pComposed) m_pComposed = g_pDD->CreateOffscreenSurface(800, 600);
-  if (!m_pComposed) return false;
-  const RECT lower{0, kUpperHeight, 800, 600};
-  const RECT upper{0, kUpperHeight * frame, 800, kUpperHeight * (frame + 1)};
-  if (m_pComposed->BltFast(0, kUpperHeight, back, &lower, DDBLTFAST_WAIT) != DD_OK ||
-      m_pComposed->BltFast(0, 0, ani, &upper, DDBLTFAST_WAIT) != DD_OK)
-    return false;
-  m_iComposedFrame = frame;
-  return true;
 }
 
 void CSea::Draw() {
@@ -91,13 +65,8 @@ void CSea::Draw() {
   }
   if (!g_pDD || !g_pSurfaceTable) return;
   const int f = s_iFrame;
-  if (Compose(f) && g_pDD->m_pBackSurface && g_pDD->m_pBackSurface->surface().Width() == 800 &&
-      g_pDD->m_pBackSurface->surface().Height() == 600) {
-    g_pDD->BlitSrc(0, 0, m_pComposed, 0, 0, 800, 600, 0);
-  } else {
-    g_pDD->BlitSrc(0, kUpperHeight, g_pSurfaceTable->m_pSeaBackGround, 0, kUpperHeight, 800, 600, 0);
-    g_pDD->BlitSrc(0, 0, g_pSurfaceTable->m_pSeaBackAni, 0, kUpperHeight * f, 800, kUpperHeight * (f + 1), 0);
-  }
+  g_pDD->BlitSrc(0, kUpperHeight, g_pSurfaceTable->m_pSeaBackGround, 0, kUpperHeight, 800, 600, 0);
+  g_pDD->BlitSrc(0, 0, g_pSurfaceTable->m_pSeaBackAni, 0, kUpperHeight * f, 800, kUpperHeight * (f + 1), 0);
   if (g_pMCMent && g_pMCMent->m_bSpeaking == 1)
     g_pDD->BlitSrc(kMCX, kMCY, g_pSurfaceTable->m_pSeaBackAniMC, 0, kMCHeight * f, kMCWidth, kMCHeight * (f + 1), 0);
 }
