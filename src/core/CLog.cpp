@@ -79,6 +79,13 @@ void CLog::WriteIfChanged(const char* format, ...) {
   std::lock_guard<std::mutex> lock(m_mutex);
   if (!m_pFile) return;
   va_list args;
+  // A screen logs its one line every frame: a text equal to the previous line needs no formatting.
+  if (std::strcmp(format, "%s") == 0) {
+    va_start(args, format);
+    const char* text = va_arg(args, const char*);
+    va_end(args);
+    if (text && std::strcmp(text, m_szPrevious) == 0) return;
+  }
   va_start(args, format);
   FormatLine(m_szChangedLine, format, args);
   va_end(args);

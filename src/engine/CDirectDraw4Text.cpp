@@ -1,5 +1,6 @@
-// GDI text on the display's surfaces: one font per call, the blinking carets of the input lines
+// GDI text on the display's surfaces: the font of each call, the blinking carets of the input lines
 // and the star rows of passwords.
+#include <array>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -8,6 +9,7 @@
 #include "engine/CDirectDraw4.h"
 #include "platform/Clock.h"
 #include "platform/GdiText.h"
+#include "platform/Settings.h"
 #include "platform/Text.h"
 
 namespace {
@@ -55,8 +57,51 @@ void Format(char (&work)[kWorkSize], const char* format, va_list args) {
   work[platform::BoundaryPrefix(std::string_view(work, std::strlen(work)), kWorkSize - 1)] = '\0';
 }
 
-// Takes the surface's context, makes the font, sets the colours and mode, runs `draw`, and gives
-// everything back.
+// The fonts of the last few sizes and faces asked for. Every text of every frame asks for one, and
+// a screen uses only a handful, so they are kept rather than made and deleted each time. Each
+// thread keeps its own: a font in use on one is never deleted by another.
+class FontCache {
+ public:
+  ~FontCache() {
+    for (Entry& e : m_entries)
+      if (e.font) DeleteObject(e.font);
+  }
+  HFONT Get(int height, int width, const char* face) {
+    // A reading of the settings may move a face to another file.
+    const unsigned generation = platform::SettingsGeneration();
+    for (Entry& e : m_entries)
+      if (e.font && e.height == height && e.width == width && e.generation == generation &&
+          std::strncmp(e.face, face, sizeof e.face) == 0) {
+        e.used = ++m_clock;
+        return e.font;
+      }
+    Entry* slot = &m_entries[0];
+    for (Entry& e : m_entries)
+      if (e.used < slot->used) slot = &e;
+    if (slot->font) DeleteObject(slot->font);
+    slot->font = CreateFontA(height, width, 0, 0, FW_DONTCARE, FALSE, FALSE, FALSE, DEFAULT_CHARSET, 0, 0, 0, 0, face);
+    slot->height = height;
+    slot->width = width;
+    slot->generation = generation;
+    platform::CopyText(slot->face, face);
+    slot->used = ++m_clock;
+    return slot->font;
+  }
+
+ private:
+  struct Entry {
+    HFONT font = nullptr;
+    int height = 0, width = 0;
+    unsigned generation = 0;
+    char face[LF_FACESIZE] = {};
+    unsigned long used = 0;
+  };
+  std::array<Entry, 8> m_entries;
+  unsigned long m_clock = 0;
+};
+
+// Takes the surface's context, selects the font, sets the colours and mode, runs `draw`, and
+// gives the context back.
 template <typename Draw>
 void WithFont(IDirectDrawSurface4* surface, int height, int width, int bkMode, COLORREF colour, COLORREF bkColour,
               const char* face, const char* logLine, Draw draw) {
@@ -65,15 +110,13 @@ void WithFont(IDirectDrawSurface4* surface, int height, int width, int bkMode, C
     g_Log.Write("%s", logLine);
     return;
   }
-  HFONT font = CreateFontA(height, width, 0, 0, FW_DONTCARE, FALSE, FALSE, FALSE, DEFAULT_CHARSET, 0, 0, 0, 0,
-                           face ? face : "");
-  HGDIOBJ old = SelectObject(dc, font);
+  thread_local FontCache fonts;
+  HGDIOBJ old = SelectObject(dc, fonts.Get(height, width, face ? face : ""));
   SetTextColor(dc, colour);
   if (bkColour != 0) SetBkColor(dc, bkColour);
   SetBkMode(dc, bkMode);
   draw(dc);
   if (old) SelectObject(dc, old);
-  DeleteObject(font);
   surface->ReleaseDC(dc);
 }
 

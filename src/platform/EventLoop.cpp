@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <deque>
 #include <map>
 #include <mutex>
 #include <pthread.h>
@@ -39,12 +40,24 @@ int WakeFd() {
   return g_wakeFd;
 }
 
-void RunHooks() {
-  // Copy: a hook may add or remove hooks.
-  std::vector<std::pair<int, std::function<void()>>> hooks;
-  for (auto& [id, h] : g_hooks) hooks.emplace_back(id, h.fn);
-  for (auto& [id, fn] : hooks)
-    if (g_hooks.count(id)) fn();
+// What one pump polls; one set per nesting depth, kept for its capacity (the pump runs every frame).
+struct PollSet {
+  std::vector<pollfd> fds;
+  std::vector<int> ids;
+  std::vector<int> hookIds;
+};
+thread_local std::deque<PollSet> g_pollSets;
+
+void RunHooks(PollSet& set) {
+  // By id: a hook may add or remove hooks, itself included.
+  set.hookIds.clear();
+  for (auto& [id, h] : g_hooks) set.hookIds.push_back(id);
+  for (int id : set.hookIds) {
+    auto it = g_hooks.find(id);
+    if (it == g_hooks.end()) continue;
+    const std::function<void()> fn = it->second.fn;
+    fn();
+  }
 }
 
 // The shortest poll interval of the hooks; -1 when none polls.
@@ -99,10 +112,14 @@ void PumpEvents(int timeoutMs) {
   // A hook or a descriptor callback that itself pumps must not run the hooks again.
   const bool nested = g_depth > 0;
   ++g_depth;
-  if (!nested) RunHooks();
+  if (g_pollSets.size() < static_cast<std::size_t>(g_depth)) g_pollSets.resize(static_cast<std::size_t>(g_depth));
+  PollSet& set = g_pollSets[static_cast<std::size_t>(g_depth - 1)];
+  if (!nested) RunHooks(set);
 
-  std::vector<pollfd> fds;
-  std::vector<int> ids;
+  std::vector<pollfd>& fds = set.fds;
+  std::vector<int>& ids = set.ids;
+  fds.clear();
+  ids.clear();
   fds.push_back(pollfd{WakeFd(), POLLIN, 0});
   ids.push_back(0);
   for (auto& [id, w] : g_watches) {
@@ -128,7 +145,7 @@ void PumpEvents(int timeoutMs) {
       cb(fds[i].revents);
     }
   }
-  if (!nested && timeout != 0) RunHooks();
+  if (!nested && timeout != 0) RunHooks(set);
   --g_depth;
 }
 

@@ -7,12 +7,14 @@
 #include <iconv.h>
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <string_view>
 #include <tuple>
 #include <unordered_map>
 #include <utility>
@@ -100,6 +102,7 @@ FT_Library Library() {
 
 using FaceKey = std::tuple<std::string, bool, LONG, LONG>;
 std::map<FaceKey, std::unique_ptr<SizedFace>> g_faces;
+unsigned g_facesGeneration = 1;  // moves on whenever opened faces are closed
 
 // Sizes follow GDI: a positive height is the cell (ascent + descent), a negative one the em; a
 // width scales the face so that its average character is that wide.
@@ -107,7 +110,10 @@ SizedFace* OpenSized(const std::string& path, bool fixed, LONG height, LONG widt
   const FaceKey key{path, fixed, height, width};
   auto it = g_faces.find(key);
   if (it != g_faces.end()) return it->second.get();
-  if (g_faces.size() >= 64) g_faces.clear();
+  if (g_faces.size() >= 64) {
+    g_faces.clear();
+    ++g_facesGeneration;
+  }
 
   auto sized = std::make_unique<SizedFace>();
   // FreeType maps the file: only the pages of the glyphs drawn become resident, and they stay
@@ -216,8 +222,11 @@ SizedFace* FaceOf(DeviceContext& dc, const LOGFONTA** lfOut = nullptr) {
   const LOGFONTA* lf = &DefaultLogFont();
   std::string path;
   bool fixed = false;
-  if (auto* font = dynamic_cast<Font*>(FindGdiObject(dc.font))) {
+  auto* font = dynamic_cast<Font*>(FindGdiObject(dc.font));
+  if (font) {
     lf = &font->lf;
+    if (lfOut) *lfOut = lf;
+    if (font->opened && font->openedGeneration == g_facesGeneration) return static_cast<SizedFace*>(font->opened);
     path = font->path;
     fixed = font->fixed;
   } else {
@@ -229,7 +238,12 @@ SizedFace* FaceOf(DeviceContext& dc, const LOGFONTA** lfOut = nullptr) {
   SizedFace* s = OpenSized(path, fixed, lf->lfHeight, lf->lfWidth);
   // A file that cannot be read falls back to the gothic, as a font mapper would.
   if (!s || !s->face) s = OpenSized(GlyphRaster::DefaultFontPath(), fixed, lf->lfHeight, lf->lfWidth);
-  return s && s->face ? s : nullptr;
+  s = s && s->face ? s : nullptr;
+  if (font && s) {
+    font->opened = s;
+    font->openedGeneration = g_facesGeneration;
+  }
+  return s;
 }
 
 // One line's glyphs on a surface: its cell's top-left at (sx, sy), clipped to `clip`.
@@ -519,6 +533,48 @@ std::vector<LineRange> BreakLines(const std::string& text, int maxWidth, bool wo
   return lines;
 }
 
+namespace {
+
+// The lines of the last few texts broken: the game draws the same wrapped texts every frame.
+struct Broken {
+  const SizedFace* face = nullptr;
+  unsigned generation = 0;
+  int maxWidth = 0;
+  bool wordBreak = false;
+  std::string text;
+  std::vector<LineRange> lines;
+  std::vector<int> widths;  // of each line
+  unsigned long used = 0;
+};
+std::array<Broken, 8> g_broken;
+unsigned long g_brokenClock = 0;
+
+// BreakLines of `text` in face `s` and the lines' widths, kept; valid until the next call. Called
+// under g_textMutex.
+const Broken& BrokenLines(SizedFace& s, std::string_view text, int maxWidth, bool wordBreak) {
+  for (Broken& b : g_broken)
+    if (b.face == &s && b.generation == g_facesGeneration && b.maxWidth == maxWidth && b.wordBreak == wordBreak &&
+        b.text == text) {
+      b.used = ++g_brokenClock;
+      return b;
+    }
+  Broken* slot = &g_broken[0];
+  for (Broken& b : g_broken)
+    if (b.used < slot->used) slot = &b;
+  slot->face = &s;
+  slot->generation = g_facesGeneration;
+  slot->maxWidth = maxWidth;
+  slot->wordBreak = wordBreak;
+  slot->text.assign(text);
+  slot->lines = BreakLines(slot->text, maxWidth, wordBreak, AdvanceThunk, &s);
+  slot->widths.clear();
+  for (const LineRange& l : slot->lines) slot->widths.push_back(MeasureLine(s, slot->text.data() + l.begin, l.end - l.begin));
+  slot->used = ++g_brokenClock;
+  return *slot;
+}
+
+}  // namespace
+
 }  // namespace platform
 
 using platform::DeviceContext;
@@ -604,24 +660,29 @@ int DrawTextA(HDC hdc, const char* text, int length, RECT* rect, UINT format) {
   DeviceContext* dc = platform::GetDeviceContext(hdc);
   if (!dc || !rect || !text) return 0;
   const std::size_t n = length < 0 ? std::strlen(text) : static_cast<std::size_t>(length);
-  const std::string str(text, n);
   std::lock_guard<std::recursive_mutex> lock(platform::g_textMutex);
   const LOGFONTA* lf = nullptr;
   platform::SizedFace* s = platform::FaceOf(*dc, &lf);
   if (!s) return 0;
 
   const bool single = format & DT_SINGLELINE;
-  std::vector<platform::LineRange> lines;
-  if (single)
-    lines.push_back({0, n});
-  else
-    lines = platform::BreakLines(str, rect->right - rect->left, format & DT_WORDBREAK, platform::AdvanceThunk, s);
+  std::vector<platform::LineRange> singleLine;
+  std::vector<int> singleWidth;
+  if (single) {
+    singleLine.push_back({0, n});
+    singleWidth.push_back(platform::MeasureLine(*s, text, n));
+  }
+  const platform::Broken* broken =
+      single ? nullptr
+             : &platform::BrokenLines(*s, std::string_view(text, n), rect->right - rect->left, format & DT_WORDBREAK);
+  const std::vector<platform::LineRange>& lines = broken ? broken->lines : singleLine;
+  const std::vector<int>& widths = broken ? broken->widths : singleWidth;
   const int lineH = s->cellHeight;
   const int total = lineH * static_cast<int>(lines.size());
 
   if (format & DT_CALCRECT) {
     int widest = 0;
-    for (const auto& l : lines) widest = std::max(widest, platform::MeasureLine(*s, text + l.begin, l.end - l.begin));
+    for (const int w : widths) widest = std::max(widest, w);
     if (!(format & DT_WORDBREAK) || single)
       rect->right = rect->left + widest;
     else
@@ -637,10 +698,11 @@ int DrawTextA(HDC hdc, const char* text, int length, RECT* rect, UINT format) {
   if (!(format & DT_NOCLIP))
     clip = platform::Intersection(clip, RECT{rect->left + dc->origin.x, rect->top + dc->origin.y,
                                           rect->right + dc->origin.x, rect->bottom + dc->origin.y});
-  for (const auto& l : lines) {
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const platform::LineRange& l = lines[i];
     // An edit control shows no partly visible last line.
     if ((format & DT_EDITCONTROL) && y + lineH > rect->bottom) break;
-    const int w = platform::MeasureLine(*s, text + l.begin, l.end - l.begin);
+    const int w = widths[i];
     int x = rect->left;
     if (format & DT_CENTER) x = rect->left + (rect->right - rect->left - w) / 2;
     if (format & DT_RIGHT) x = rect->right - w;

@@ -95,6 +95,9 @@ struct Font : GdiObject {
   LOGFONTA lf;
   std::string path;    // font file the face name resolved to
   bool fixed = false;  // fixed-pitch cells: half width for single bytes, double for Hangul
+  // The opened face this font draws with, found once, while the opened faces last.
+  void* opened = nullptr;
+  unsigned openedGeneration = 0;
 };
 
 // The font file and pitch a face name (CP949) stands for: 굴림 and 돋움 give the proportional

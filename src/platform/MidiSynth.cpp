@@ -4,6 +4,7 @@
 #include <omp.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstring>
@@ -121,6 +122,7 @@ bool MidiSynth::Attach() {
     if (!m_synth || !m_mixer) return false;
     mixer = m_mixer;
     m_attached = true;
+    m_aheadAt = m_aheadFrames = 0;
   }
   // Outside our lock: the mixer renders holding its render lock and then takes ours.
   mixer->SetMusicSource(this);
@@ -138,6 +140,7 @@ void MidiSynth::Detach() {
 }
 
 void MidiSynth::DeletePlayerLocked() {
+  m_aheadAt = m_aheadFrames = 0;
   if (!m_player) return;
   fluid_player_stop(m_player);
   delete_fluid_player(m_player);
@@ -203,20 +206,45 @@ void MidiSynth::Stop() {
 
 bool MidiSynth::IsPlaying() const {
   std::lock_guard<std::mutex> lock(m_mutex);
-  return m_player && fluid_player_get_status(m_player) == FLUID_PLAYER_PLAYING;
+  if (!m_player) return false;
+  // What has been heard, not what was rendered ahead of it.
+  if (m_aheadAt < m_aheadFrames) return m_aheadPlaying[static_cast<std::size_t>(m_aheadAt / kStatusFrames)];
+  return fluid_player_get_status(m_player) == FLUID_PLAYER_PLAYING;
+}
+
+void MidiSynth::RenderAheadLocked() {
+  m_ahead.resize(static_cast<std::size_t>(kAheadFrames) * 2);
+  m_aheadPlaying.assign(kAheadFrames / kStatusFrames + 1, false);
+  m_aheadAt = 0;
+  m_aheadFrames = kAheadFrames;
+  auto playing = [this] { return m_player && fluid_player_get_status(m_player) == FLUID_PLAYER_PLAYING; };
+  m_aheadPlaying[0] = playing();
+  for (int at = 0; at < kAheadFrames; at += kStatusFrames) {
+    float* out = m_ahead.data() + static_cast<std::size_t>(at) * 2;
+    if (fluid_synth_write_float(m_synth, kStatusFrames, out, 0, 2, out, 1, 2) != FLUID_OK)
+      std::fill(out, out + static_cast<std::size_t>(kStatusFrames) * 2, 0.0f);
+    // The status after this stretch holds from the next one on.
+    if (at + kStatusFrames < kAheadFrames) m_aheadPlaying[static_cast<std::size_t>((at + kStatusFrames) / kStatusFrames)] = playing();
+  }
 }
 
 void MidiSynth::MixInto(std::int32_t* accum, int frames) {
   std::lock_guard<std::mutex> lock(m_mutex);
   if (!m_synth || frames <= 0) return;
   // Nothing to hear without a track; the synthesizer's tails after a track ends still are.
-  m_render.assign(static_cast<std::size_t>(frames) * 2, 0.0f);
-  if (fluid_synth_write_float(m_synth, frames, m_render.data(), 0, 2, m_render.data(), 1, 2) != FLUID_OK) return;
-  for (std::size_t i = 0; i < m_render.size(); ++i) {
-    float v = m_render[i] * 32767.0f;
-    if (v > 32767.0f) v = 32767.0f;
-    if (v < -32768.0f) v = -32768.0f;
-    accum[i] += static_cast<std::int32_t>(v);
+  while (frames > 0) {
+    if (m_aheadAt == m_aheadFrames) RenderAheadLocked();
+    const int n = std::min(frames, m_aheadFrames - m_aheadAt);
+    const float* in = m_ahead.data() + static_cast<std::size_t>(m_aheadAt) * 2;
+    for (int i = 0; i < n * 2; ++i) {
+      float v = in[i] * 32767.0f;
+      if (v > 32767.0f) v = 32767.0f;
+      if (v < -32768.0f) v = -32768.0f;
+      accum[i] += static_cast<std::int32_t>(v);
+    }
+    accum += static_cast<std::size_t>(n) * 2;
+    frames -= n;
+    m_aheadAt += n;
   }
 }
 

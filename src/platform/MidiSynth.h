@@ -60,6 +60,15 @@ class MidiSynth : public MusicSource {
 
  private:
   void DeletePlayerLocked();
+  // Renders the next kAheadFrames into m_ahead.
+  void RenderAheadLocked();
+
+  // The synthesizer renders ahead of the output in long stretches: each waking of the audio
+  // thread costs it far more than the samples themselves, so it wakes a quarter as often. What
+  // is heard does not change: a new track, a stop or a detach drops what was rendered ahead.
+  static constexpr int kAheadFrames = 4096;
+  // Whether the track still played is kept at this spacing, for IsPlaying.
+  static constexpr int kStatusFrames = 256;
 
   mutable std::mutex m_mutex;
   _fluid_hashtable_t* m_settings = nullptr;
@@ -68,7 +77,11 @@ class MidiSynth : public MusicSource {
   Mixer* m_mixer = nullptr;
   int m_soundFont = -1;
   bool m_attached = false;
-  std::vector<float> m_render;
+  std::vector<float> m_ahead;  // interleaved stereo
+  int m_aheadAt = 0;           // frames of m_ahead already mixed
+  int m_aheadFrames = 0;       // frames held in m_ahead
+  // Whether the track played at each kStatusFrames of m_ahead (the first before any of it).
+  std::vector<bool> m_aheadPlaying;
 };
 
 }  // namespace platform

@@ -1,6 +1,7 @@
 #include "platform/Surface.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cstring>
 
@@ -568,25 +569,35 @@ bool Surface::Covers(const std::vector<Op>& ops) const {
   if (ops.empty() || !Opaque(ops[0])) return false;
   const RECT& first = ops[0].dst;
   if (first.left == 0 && first.top == 0 && first.right == m_width && first.bottom == m_height) return true;
-  std::vector<RECT> rects;
+  // Asked every frame: the working sets live on the stack.
+  constexpr std::size_t kMost = 17;
+  std::array<RECT, kMost> rects;
+  std::size_t n = 0;
   for (const Op& op : ops) {
     if (!Opaque(op)) break;
-    rects.push_back(op.dst);
-    if (rects.size() > 16) break;
+    rects[n++] = op.dst;
+    if (n == kMost) break;
   }
   // Each cell of the grid the rectangles' edges make lies wholly inside one of them or outside all.
-  std::vector<LONG> xs{0, m_width}, ys{0, m_height};
-  for (const RECT& r : rects) {
-    xs.insert(xs.end(), {r.left, r.right});
-    ys.insert(ys.end(), {r.top, r.bottom});
+  std::array<LONG, 2 * kMost + 2> xs, ys;
+  std::size_t edges = 0;
+  xs[edges] = 0;
+  ys[edges++] = 0;
+  xs[edges] = m_width;
+  ys[edges++] = m_height;
+  for (std::size_t k = 0; k < n; ++k) {
+    xs[edges] = rects[k].left;
+    ys[edges++] = rects[k].top;
+    xs[edges] = rects[k].right;
+    ys[edges++] = rects[k].bottom;
   }
-  std::sort(xs.begin(), xs.end());
-  std::sort(ys.begin(), ys.end());
-  for (std::size_t j = 0; j + 1 < ys.size(); ++j)
-    for (std::size_t i = 0; i + 1 < xs.size(); ++i) {
+  std::sort(xs.begin(), xs.begin() + static_cast<std::ptrdiff_t>(edges));
+  std::sort(ys.begin(), ys.begin() + static_cast<std::ptrdiff_t>(edges));
+  for (std::size_t j = 0; j + 1 < edges; ++j)
+    for (std::size_t i = 0; i + 1 < edges; ++i) {
       if (xs[i] == xs[i + 1] || ys[j] == ys[j + 1] || xs[i] < 0 || xs[i] >= m_width || ys[j] < 0 || ys[j] >= m_height)
         continue;
-      const bool inside = std::any_of(rects.begin(), rects.end(), [&](const RECT& r) {
+      const bool inside = std::any_of(rects.begin(), rects.begin() + static_cast<std::ptrdiff_t>(n), [&](const RECT& r) {
         return r.left <= xs[i] && xs[i + 1] <= r.right && r.top <= ys[j] && ys[j + 1] <= r.bottom;
       });
       if (!inside) return false;

@@ -197,6 +197,44 @@ TEST_F(Music, RepeatsMeanThatManyMorePlaysThenSilence) {
   EXPECT_EQ(Peak(Render(2205)), 0);
 }
 
+// The synthesizer renders well ahead of what the mixer has taken: a stop is still heard at once,
+// and a track counts as playing until its end is heard.
+TEST_F(Music, WhatWasRenderedAheadIsDroppedAndTheEndIsTheHeardOne) {
+  tools::MidiSong held;  // four seconds of one note
+  held.notes.push_back({0, 480 * 8, 72, 110, 0});
+  tools::MidiSong one, two;  // one half-second note; two of them
+  one.notes.push_back({0, 480, 60, 110, 0});
+  two.notes = {{0, 480, 60, 110, 0}, {480, 480, 62, 110, 0}};
+  WriteDataFile("held.mid", tools::EncodeMidi(held));
+  WriteDataFile("one.mid", tools::EncodeMidi(one));
+  WriteDataFile("two.mid", tools::EncodeMidi(two));
+  StartUp();
+  CDMusic h, o, t;
+  ASSERT_TRUE(h.Init(7, "held.mid"));
+  ASSERT_TRUE(o.Init(8, "one.mid"));
+  ASSERT_TRUE(t.Init(9, "two.mid"));
+
+  // Only the reverberation's tail is left, at a tenth of the note's level at most.
+  ASSERT_TRUE(h.Play(0));
+  Render(441 * 6);
+  const int level = Peak(Render(441));
+  EXPECT_GT(level, 1000);
+  g_pDirectMusic->Stop();
+  EXPECT_LT(Peak(Render(2205)) * 10, level) << "stopped";
+
+  // Milliseconds heard until the track is over, in steps of ten.
+  auto heard = [&](CDMusic& m) {
+    EXPECT_TRUE(m.Play(0));
+    int ms = 0;
+    while (g_pDirectMusic->IsPlaying() && ms < 20000) {
+      Render(221);
+      ms += 10;
+    }
+    return ms;
+  };
+  EXPECT_NEAR(heard(t) - heard(o), 500, 25);
+}
+
 TEST_F(Music, SoundOffMakesPlayBackgroundInert) {
   WriteTracks();
   StartUp();

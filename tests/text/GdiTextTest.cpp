@@ -245,6 +245,47 @@ TEST_P(GdiTextTest, DrawTextAlignsSingleLines) {
   Back()->ReleaseDC(dc);
 }
 
+// Fonts, their opened faces and wrapped lines are kept between calls: what is drawn still follows
+// the settings, the rectangle's width and faces closed in between.
+TEST_P(GdiTextTest, KeptFontsFacesAndLinesDrawWhatNewOnesWould) {
+  auto pixels = [&] {
+    const platform::Surface& s = Back()->surface();
+    std::vector<std::uint16_t> out;
+    for (int y = 0; y < 40; ++y)
+      for (int x = 0; x < 120; ++x) out.push_back(s.PixelAt(x, y));
+    return out;
+  };
+  auto drawn = [&](auto draw) {
+    Back()->surface().Fill(nullptr, 0);
+    draw();
+    return pixels();
+  };
+  auto line = [&] { g_pDD->DrawText(Back(), 0, 0, "가나다 abc", 16, 0, TRANSPARENT, RGB(255, 255, 255), 0, "굴림"); };
+  const auto gothic = drawn(line);
+  setenv("TELLURIVAN_FONT_GOTHIC", "/usr/share/fonts/truetype/nanum/NanumMyeongjo.ttf", 1);
+  platform::ReloadSettings();
+  EXPECT_NE(drawn(line), gothic) << "the setting's face";
+  unsetenv("TELLURIVAN_FONT_GOTHIC");
+  platform::ReloadSettings();
+  EXPECT_EQ(drawn(line), gothic);
+
+  auto wrapped = [&](int width) {
+    return [&, width] {
+      g_pDD->DrawText2(Back(), 0, 0, width, 40, "가나다 라마바", 12, 6, TRANSPARENT, RGB(255, 255, 255), 0, "굴림체");
+    };
+  };
+  const auto wide = drawn(wrapped(120)), narrow = drawn(wrapped(40));
+  EXPECT_NE(wide, narrow);
+
+  // Enough sizes to close every opened face, then the first font again.
+  Dc held(Back(), "굴림", 16, 0);
+  const auto first = drawn([&] { TextOutA(held.dc, 0, 0, "가나다", 6); });
+  for (int h = 20; h < 100; ++h) Dc(Back(), "굴림", h, 0).Extent("가");
+  EXPECT_EQ(drawn([&] { TextOutA(held.dc, 0, 0, "가나다", 6); }), first);
+  EXPECT_EQ(drawn(wrapped(40)), narrow);
+  EXPECT_EQ(drawn(line), gothic);
+}
+
 TEST_P(GdiTextTest, ContextsClipTextAtTheSurfaceEdges) {
   IDirectDrawSurface4* small = MakeSurface(20, 10, 0);
   g_pDD->DrawText(small, 12, 4, "가나다라", 16, 0, OPAQUE, RGB(255, 255, 255), RGB(0, 0, 255), "굴림");
