@@ -26,9 +26,14 @@ bool g_bMain1Logged = false;
 inline WORD To565(WORD p) { return static_cast<WORD>(((p & 0x7FE0) << 1) | (p & 0x1F)); }
 inline WORD To555(WORD p) { return static_cast<WORD>(((p & 0xFFC0) >> 1) | (p & 0x1F)); }
 
-// True when the w x h area at (x, y) lies wholly on the locked surface.
-bool OnSurface(const DDSURFACEDESC2& desc, int x, int y, int w, int h) {
-  return x >= 0 && y >= 0 && x + w <= static_cast<int>(desc.dwWidth) && y + h <= static_cast<int>(desc.dwHeight);
+// Locks just the camera's area at (x, y), so that the screen counts only it as written; `desc`
+// then addresses the area from its top-left. False, nothing locked, when the area does not lie
+// wholly on the surface: there is no clipping, and a picture off the surface would go past it.
+bool LockArea(IDirectDrawSurface4* surface, int x, int y, RECT* area, DDSURFACEDESC2* desc) {
+  *area = RECT{x, y, x + kAreaWidth, y + kAreaHeight};
+  *desc = DDSURFACEDESC2{};
+  desc->dwSize = sizeof *desc;
+  return SUCCEEDED(surface->Lock(area, desc, DDLOCK_WAIT, nullptr));
 }
 
 IDirectDrawSurface4* Primary() { return g_pDD ? g_pDD->m_pPrimarySurface : nullptr; }
@@ -119,15 +124,13 @@ void CCamera::ShowMyCamera(BOOL show) {
 void CCamera::SampleFrame(int x, int y, WORD* out) {
   IDirectDrawSurface4* primary = Primary();
   if (!primary || !out) return;
-  DDSURFACEDESC2 desc{};
-  desc.dwSize = sizeof desc;
-  if (FAILED(primary->Lock(nullptr, &desc, DDLOCK_WAIT, nullptr))) return;
-  if (OnSurface(desc, x, y, kAreaWidth, kAreaHeight)) {
-    WORD* next = out;
-    for (int column = 0; column < kAreaWidth; column += 2)
-      for (int row = 0; row < kAreaHeight; row += 2) *next++ = GetPixel16(x + column, y + row, &desc);
-  }
-  primary->Unlock(nullptr);
+  RECT area;
+  DDSURFACEDESC2 desc;
+  if (!LockArea(primary, x, y, &area, &desc)) return;
+  WORD* next = out;
+  for (int column = 0; column < kAreaWidth; column += 2)
+    for (int row = 0; row < kAreaHeight; row += 2) *next++ = GetPixel16(column, row, &desc);
+  primary->Unlock(&area);
 }
 
 void CCamera::ShowPartnerCamera(BOOL show) {
@@ -162,29 +165,25 @@ void CCamera::Main1To555(int x, int y, WORD* frame) { DrawDoubled(x, y, frame, C
 void CCamera::DrawDoubled(int x, int y, const WORD* frame, Conversion conversion) {
   IDirectDrawSurface4* primary = Primary();
   if (!primary || !frame) return;
-  DDSURFACEDESC2 desc{};
-  desc.dwSize = sizeof desc;
-  if (FAILED(primary->Lock(nullptr, &desc, DDLOCK_WAIT, nullptr))) return;
-  const int left = x + m_iInterval;
-  // Drawn whole or not at all: there is no clipping, and a picture off the surface would write
-  // past it.
-  if (OnSurface(desc, left, y, kAreaWidth, kAreaHeight)) {
-    for (int c = 0; c < FRAME_WIDTH; ++c) {
-      for (int r = 0; r < FRAME_HEIGHT; ++r) {
-        WORD p = frame[c * FRAME_HEIGHT + r];
-        if (conversion == Conversion::kTo565)
-          p = To565(p);
-        else if (conversion == Conversion::kTo555)
-          p = To555(p);
-        const int px = left + 2 * c, py = y + 2 * r;
-        PutPixel16(px, py, p, &desc);
-        PutPixel16(px + 1, py, p, &desc);
-        PutPixel16(px, py + 1, p, &desc);
-        PutPixel16(px + 1, py + 1, p, &desc);
-      }
+  RECT area;
+  DDSURFACEDESC2 desc;
+  // Drawn whole or not at all.
+  if (!LockArea(primary, x + m_iInterval, y, &area, &desc)) return;
+  for (int c = 0; c < FRAME_WIDTH; ++c) {
+    for (int r = 0; r < FRAME_HEIGHT; ++r) {
+      WORD p = frame[c * FRAME_HEIGHT + r];
+      if (conversion == Conversion::kTo565)
+        p = To565(p);
+      else if (conversion == Conversion::kTo555)
+        p = To555(p);
+      const int px = 2 * c, py = 2 * r;
+      PutPixel16(px, py, p, &desc);
+      PutPixel16(px + 1, py, p, &desc);
+      PutPixel16(px, py + 1, p, &desc);
+      PutPixel16(px + 1, py + 1, p, &desc);
     }
   }
-  primary->Unlock(nullptr);
+  primary->Unlock(&area);
 }
 
 void CCamera::MakeFrameMessage(const WORD* frame, BYTE* out) {

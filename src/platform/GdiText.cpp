@@ -380,7 +380,8 @@ void DrawLine(DeviceContext& dc, SizedFace& s, const LOGFONTA& lf, int x, int y,
               cut.clip = Intersection(d.clip, within);
               if (face && face->face && cut.clip.left < cut.clip.right && cut.clip.top < cut.clip.bottom)
                 RasteriseLine(on, *face, cut, line.data(), line.size());
-            });
+            },
+            true);  // each pixel it sets takes the text's or the background's colour
 }
 
 std::string LowerAscii(std::string s) {

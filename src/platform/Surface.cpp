@@ -115,7 +115,7 @@ SurfaceResult Surface::Lock(std::uint16_t** bits, int* pitchBytes, const RECT* a
 SurfaceResult Surface::Unlock() {
   if (m_locks == 0) return SurfaceResult::kInvalidParams;
   --m_locks;
-  ++m_version.changes;
+  Changed(RECT{});  // the locked area was noted at the lock
   NotifyChanged();
   return SurfaceResult::kOk;
 }
@@ -530,10 +530,11 @@ void Surface::DoBlend(const Op& op) {
   }
 }
 
-void Surface::Draw(std::string key, const RECT& bounds, Drawing draw) {
+void Surface::Draw(std::string key, const RECT& bounds, Drawing draw, bool overwrites) {
   if (!draw) return;
   Op op;
   op.kind = Op::Kind::kDraw;
+  op.overwrites = overwrites;
   op.key = std::move(key);
   op.bounds = Intersection(bounds, RECT{0, 0, m_width, m_height});
   op.draw = std::move(draw);
@@ -546,7 +547,8 @@ bool Surface::Op::SameAs(const Op& o) const {
   auto same = [](const RECT& a, const RECT& b) {
     return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
   };
-  return kind == o.kind && useKey == o.useKey && value == o.value && param == o.param && same(dst, o.dst) &&
+  return kind == o.kind && useKey == o.useKey && overwrites == o.overwrites && value == o.value && param == o.param &&
+         same(dst, o.dst) &&
          same(src, o.src) && sourceVersion == o.sourceVersion && blend == o.blend && key == o.key;
 }
 
@@ -558,6 +560,18 @@ Surface::Op Surface::Op::CutTo(const RECT& part) const {
   cut.src.bottom = cut.src.top + (part.bottom - part.top);
   cut.dst = part;
   return cut;
+}
+
+bool Surface::Overwrites(const Op& op) const {
+  if (op.source == this) return false;
+  switch (op.kind) {
+    case Op::Kind::kCopy:
+    case Op::Kind::kStretch:
+    case Op::Kind::kFill: return true;
+    case Op::Kind::kBlend: return false;
+    case Op::Kind::kDraw: return op.overwrites;
+  }
+  return false;
 }
 
 bool Surface::Opaque(const Op& op) const {
@@ -641,20 +655,38 @@ SurfaceResult Surface::Record(Op op) {
 
 bool Surface::CopyAgain(const Op& op) {
   const Op& last = m_lastCopy.op;
-  if (op.kind != Op::Kind::kCopy || !op.source || op.source == this || m_version != m_lastCopy.after ||
+  // Since the last copy this memory is unchanged, or changed only by direct writes in `touched`.
+  const bool unchanged = m_version == m_lastCopy.after;
+  const bool touched = !unchanged && m_version == m_lastCopy.touchedAt;
+  if (op.kind != Op::Kind::kCopy || !op.source || op.source == this || (!unchanged && !touched) ||
       last.kind != Op::Kind::kCopy || last.sourceVersion.surface != op.sourceVersion.surface)
     return false;
   Op same = op;
   same.sourceVersion = last.sourceVersion;
   if (!same.SameAs(last)) return false;
-  if (op.sourceVersion == last.sourceVersion) return true;  // the pixels it would copy are there
-  const Patched& p = op.source->m_patch;
-  if (p.from != last.sourceVersion || p.to != op.sourceVersion) return false;
-  // Only the source's patch changed: the rest of the copy would put back what it put there.
-  const RECT from = Intersection(p.area, op.src);
-  const LONG dx = op.dst.left - op.src.left, dy = op.dst.top - op.src.top;
-  if (!IsEmpty(from)) Execute(op.CutTo(RECT{from.left + dx, from.top + dy, from.right + dx, from.bottom + dy}));
+  // The copy outside what changed would put back what it put there.
+  RECT again = touched ? Intersection(m_lastCopy.touched, op.dst) : RECT{};
+  if (op.sourceVersion != last.sourceVersion) {
+    const Patched& p = op.source->m_patch;
+    if (p.from != last.sourceVersion || p.to != op.sourceVersion) return false;
+    // Only the source's patch changed.
+    const RECT from = Intersection(p.area, op.src);
+    const LONG dx = op.dst.left - op.src.left, dy = op.dst.top - op.src.top;
+    if (!IsEmpty(from)) again = Union(again, RECT{from.left + dx, from.top + dy, from.right + dx, from.bottom + dy});
+  }
+  if (!IsEmpty(again)) Execute(op.CutTo(again));
   return true;
+}
+
+void Surface::Changed(const RECT& area) {
+  const bool sinceCopy = m_version == m_lastCopy.after || m_version == m_lastCopy.touchedAt;
+  if (m_version == m_lastCopy.after) m_lastCopy.touched = RECT{};
+  ++m_version.changes;
+  // Drawings' own writes are not direct: the version they leave differs from touchedAt.
+  if (sinceCopy && !m_replaying) {
+    m_lastCopy.touched = Union(m_lastCopy.touched, area);
+    m_lastCopy.touchedAt = m_version;
+  }
 }
 
 void Surface::Extend(Op op) {
@@ -687,11 +719,27 @@ void Surface::Resolve() {
   ops.swap(m_pending);
   ForgetSources();
   if (!Covers(ops)) {
+    // Drawings that each overwrite, from the same sources, drawn again on the memory they made
+    // change nothing: every pixel ends as its last drawing left it, or as it was.
+    const bool overwriting = std::all_of(ops.begin(), ops.end(), [this](const Op& op) { return Overwrites(op); });
+    if (overwriting && m_version == m_overdrawnAfter && ops.size() == m_overdrawn.size() &&
+        std::equal(ops.begin(), ops.end(), m_overdrawn.begin(), [](const Op& a, const Op& b) { return a.SameAs(b); })) {
+      ++m_frames.kept;
+      return;
+    }
     // Drawn on what the surface holds, one after the other, as if each had been drawn at once.
+    m_overdrawn.clear();
     for (Op& op : ops) {
       Execute(op);
+      if (overwriting) {
+        Op kept = op;
+        kept.source = nullptr;
+        kept.draw = nullptr;
+        m_overdrawn.push_back(std::move(kept));
+      }
       Extend(std::move(op));
     }
+    m_overdrawnAfter = m_version;
     return;
   }
   const bool kept = ops.size() == m_made.size() &&

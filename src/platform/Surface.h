@@ -105,9 +105,11 @@ class Surface {
                           int param);
   // A drawing made by other code (text, say) that changes only pixels inside `bounds`, each from
   // that pixel alone (and what the key names): `key` tells it apart from any other drawing (the
-  // same key, the same pixels); `draw` makes it, changing nothing outside its `clip`.
+  // same key, the same pixels); `draw` makes it, changing nothing outside its `clip`. It
+  // `overwrites` when each pixel it changes takes a value that does not depend on what was there,
+  // so that drawing it twice is drawing it once.
   using Drawing = std::function<void(Surface&, const RECT& clip)>;
-  void Draw(std::string key, const RECT& bounds, Drawing draw);
+  void Draw(std::string key, const RECT& bounds, Drawing draw, bool overwrites = false);
 
   // Drawings whose results are known: a frame that begins by covering the whole surface is kept as
   // a list and drawn only when something reads the surface or it is shown. When its list is the
@@ -192,6 +194,7 @@ class Surface {
     enum class Kind : std::uint8_t { kCopy, kStretch, kFill, kBlend, kDraw };
     Kind kind = Kind::kCopy;
     bool useKey = false;
+    bool overwrites = false;  // a drawing's: see Draw
     std::uint16_t value = 0;  // the fill colour, or the source's colour key
     int param = 0;
     RECT dst{};
@@ -212,6 +215,12 @@ class Surface {
   int m_replaying = 0;
   std::vector<Op> m_pending;  // recorded, not drawn; begins with an opaque drawing
   std::vector<Op> m_made;     // the list whose drawing made this memory (moves with it); empty if unknown
+  // The last list that did not cover the surface, when each of its drawings overwrites, and the
+  // version it left: the same list again on that memory changes nothing.
+  std::vector<Op> m_overdrawn;
+  Version m_overdrawnAfter;
+  // Whether `op` sets each pixel it changes without reading it.
+  bool Overwrites(const Op& op) const;
   std::vector<Surface*> m_readers;        // surfaces with pending drawings reading this one
   std::vector<const Surface*> m_sources;  // the surfaces this one's pending drawings read
   FrameCounts m_frames;
@@ -226,6 +235,9 @@ class Surface {
   struct LastCopy {
     Op op;
     Version after;
+    // Written directly since (locks, rows), and the version those writes left.
+    RECT touched{};
+    Version touchedAt;
   } m_lastCopy;
   // Copies `op` onto this memory as far as it differs from the last copy; false when it cannot
   // tell.
@@ -268,12 +280,14 @@ class Surface {
   std::uint16_t* RawRow(int y) {
     return reinterpret_cast<std::uint16_t*>(m_bytes.get() + static_cast<std::size_t>(y) * m_pitch);
   }
+  // A new version, `area` changed; direct writes there since the last copy are noted for it.
+  void Changed(const RECT& area);
   // Columns [left, right) of rows [top, bottom) are about to change (whole rows by default).
   void Drawn(int top, int bottom, int left = 0, int right = -1) {
     WillChange();
-    ++m_version.changes;
-    if (m_base.surface == 0) return;
     if (right < 0) right = m_width;
+    Changed(RECT{left, top, right, bottom});
+    if (m_base.surface == 0) return;
     for (int y = top; y < bottom; ++y) {
       Span& s = m_drawn[static_cast<std::size_t>(y)];
       s = s.left == s.right ? Span{left, right} : Span{std::min(s.left, left), std::max(s.right, right)};

@@ -297,9 +297,15 @@ TEST(Surface, DeferredFramesShowWhatDrawingAtOnceShows) {
     Surface screen{kW, kH, PixelLayout::k565}, back{kW, kH, PixelLayout::k565};
     Surface panel{16, 12, PixelLayout::k565};
     Surface top{kW, kH, PixelLayout::k565};  // drawn on at once, as the screen of a flipless screen
+    // A flipless screen composed on a surface that is never covered whole (a keyed skin over what
+    // it held), copied keyed onto a screen that a camera writes into through the skin's hole.
+    Surface chat{kW, kH, PixelLayout::k565}, shown{kW, kH, PixelLayout::k565};
     explicit Chain(bool deferred) {
       screen.SetDeferrable(false);  // as the display's screen
       top.SetDeferrable(false);
+      shown.SetDeferrable(false);
+      chat.SetDeferrable(deferred);
+      chat.SetColorKey(0x001F);
       back.SetDeferrable(deferred);
       panel.SetDeferrable(deferred);
       panel.SetColorKey(0x0841);
@@ -307,8 +313,13 @@ TEST(Surface, DeferredFramesShowWhatDrawingAtOnceShows) {
   };
   Chain lists(true), atOnce(false);
   Surface background(kW, kH, PixelLayout::k565), sheet(20, 10, PixelLayout::k565);
+  Surface skin(kW, kH, PixelLayout::k565);
   Number(background);
   Number(sheet);
+  Number(skin);
+  const RECT hole{10, 6, 30, 20};
+  skin.Fill(&hole, 0x001F);
+  skin.SetColorKey(0x001F);
   sheet.SetColorKey(sheet.PixelAt(3, 3));
   const RECT whole{0, 0, kW, kH};
   const auto frame = [&](Chain& c, int f) {
@@ -361,12 +372,44 @@ TEST(Surface, DeferredFramesShowWhatDrawingAtOnceShows) {
     // The panel copied again and again onto a surface drawn at once: the same copy finds its pixels
     // there, a copy of a patched panel copies only the patch, anything drawn between copies all.
     if (f % 9 == 4) c.top.Row(6)[7] = static_cast<std::uint16_t>(f);
-    if (&c == &atOnce) c.top.Row(0)[0] = c.top.PixelAt(0, 0);  // a write between: copied whole every time
+    // A drawing between, drawn at once: copied whole every time.
+    const RECT corner{0, 0, 1, 1};
+    if (&c == &atOnce) c.top.Fill(&corner, c.top.PixelAt(0, 0));
     c.top.CopyFrom(5, 5, c.panel, RECT{0, 0, 16, 12}, f % 23 != 0);
+
+    // The chat: mostly the same list again; a blend, a direct write or a changed source between.
+    Surface& ch = c.chat;
+    const RECT badge{0, 0, 4, 4};
+    ch.Fill(&badge, 0x0700);
+    ch.CopyFrom(0, 0, skin, whole, true);
+    ch.CopyFrom(2, 20, sheet, RECT{(f / 5) % 2 * 8, 0, (f / 5) % 2 * 8 + 8, 6}, true);  // a noise cell
+    const RECT said{4, 28, 30, 34};
+    ch.Draw("said" + std::to_string(f / 8), said, [said, f](Surface& on, const RECT& clip) {
+      for (LONG y = std::max(clip.top, said.top); y < std::min(clip.bottom, said.bottom); ++y)
+        for (LONG x = std::max(clip.left, said.left); x < std::min(clip.right, said.right); ++x)
+          if ((x + y + f / 8) % 4 == 0) on.Row(y)[x] = 0xFFE0;
+    }, true);
+    if ((f / 4) % 5 == 1)  // four frames running, in the hole, where nothing before it draws
+      ch.BlendFrom(14, 10, sheet, RECT{0, 0, 6, 6}, false,
+                   [](std::uint16_t s, std::uint16_t d, int) { return static_cast<std::uint16_t>(s ^ d); }, 0);
+    if (f == 30) ch.Row(30)[40] = 0x0F0F;  // where the skin draws
+    // The camera writes its picture through the hole, locked to it; other writes now and then.
+    std::uint16_t* bits = nullptr;
+    int pitch = 0;
+    const RECT camera{12, 8, 28, 18};
+    c.shown.Lock(&bits, &pitch, f == 47 ? nullptr : &camera);
+    for (LONG y = camera.top; y < camera.bottom; ++y)
+      for (LONG x = camera.left; x < camera.right; ++x)
+        bits[y * pitch / 2 + x] = static_cast<std::uint16_t>((x * 31 + y * 7 + f / 3) & 0xFFFF);
+    c.shown.Unlock();
+    if (f % 11 == 7) c.shown.Row(3)[44] = static_cast<std::uint16_t>(f);
+    if (&c == &atOnce) c.shown.Fill(&corner, c.shown.PixelAt(0, 0));
+    c.shown.CopyFrom(0, 0, ch, whole, true);
   };
   for (int f = 0; f < 70; ++f) {
     if (f == 30) sheet.Row(1)[5] = 0xABCD;             // a source changes between frames
     if (f == 40) sheet.SetColorKey(sheet.PixelAt(0, 0));  // and its colour key
+    if (f == 35) skin.Row(2)[3] = 0x4444;
     if (f == 55) lists.screen.Row(2)[2] = 0x3333, atOnce.screen.Row(2)[2] = 0x3333;
     frame(lists, f);
     frame(atOnce, f);
@@ -376,7 +419,13 @@ TEST(Surface, DeferredFramesShowWhatDrawingAtOnceShows) {
     for (int y = 0; y < kH; ++y)
       for (int x = 0; x < kW; ++x)
         ASSERT_EQ(lists.top.PixelAt(x, y), atOnce.top.PixelAt(x, y)) << "frame " << f << " at " << x << "," << y;
+    for (int y = 0; y < kH; ++y)
+      for (int x = 0; x < kW; ++x) {
+        ASSERT_EQ(lists.shown.PixelAt(x, y), atOnce.shown.PixelAt(x, y)) << "frame " << f << " at " << x << "," << y;
+        ASSERT_EQ(lists.chat.PixelAt(x, y), atOnce.chat.PixelAt(x, y)) << "frame " << f << " at " << x << "," << y;
+      }
   }
+  EXPECT_GT(lists.chat.Frames().kept, 30u);
   const auto counts = lists.back.Frames();
   EXPECT_GT(counts.kept, 0u);
   EXPECT_GT(counts.patched, 0u);
