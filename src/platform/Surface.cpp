@@ -764,12 +764,36 @@ void Surface::Resolve() {
     while (tail < ops.size() - head && tail < m_made.size() - head &&
            ops[ops.size() - 1 - tail].SameAs(m_made[m_made.size() - 1 - tail]))
       ++tail;
+    // Apart, as things moving over a board are: each group of overlapping changes is its own area.
+    std::array<RECT, 16> areas;
+    std::size_t count = 0;
+    auto add = [&](RECT r) {
+      if (IsEmpty(r)) return;
+      for (std::size_t i = 0; i < count;)
+        if (!IsEmpty(Intersection(areas[i], r))) {
+          r = Union(r, areas[i]);
+          areas[i] = areas[--count];
+          i = 0;
+        } else {
+          ++i;
+        }
+      if (count == areas.size()) {  // too many: one around them all
+        for (std::size_t i = 1; i < count; ++i) r = Union(r, areas[i]);
+        r = Union(r, areas[0]);
+        count = 0;
+      }
+      areas[count++] = r;
+    };
+    for (std::size_t i = head; i < ops.size() - tail; ++i) add(ops[i].bounds);
+    for (std::size_t i = head; i < m_made.size() - tail; ++i) add(m_made[i].bounds);
+    long long size = 0;
     RECT area{};
-    for (std::size_t i = head; i < ops.size() - tail; ++i) area = Union(area, ops[i].bounds);
-    for (std::size_t i = head; i < m_made.size() - tail; ++i) area = Union(area, m_made[i].bounds);
-    const long long size = static_cast<long long>(area.right - area.left) * (area.bottom - area.top);
+    for (std::size_t i = 0; i < count; ++i) {
+      size += static_cast<long long>(areas[i].right - areas[i].left) * (areas[i].bottom - areas[i].top);
+      area = Union(area, areas[i]);
+    }
     const Version before = m_version;
-    if (size * 2 < static_cast<long long>(m_width) * m_height && Patch(ops, area)) {
+    if (size * 2 < static_cast<long long>(m_width) * m_height && Patch(ops, areas.data(), count)) {
       m_patch = Patched{before, m_version, area};
       for (Op& op : ops) {
         op.source = nullptr;
@@ -790,31 +814,33 @@ void Surface::Resolve() {
   ++m_frames.drawn;
 }
 
-bool Surface::Patch(const std::vector<Op>& ops, const RECT& area) {
+bool Surface::Patch(const std::vector<Op>& ops, const RECT* areas, std::size_t count) {
   for (const Op& op : ops) {
     if (op.source == this) return false;  // reads pixels the patch may not have drawn yet
-    if (op.kind == Op::Kind::kStretch && !IsEmpty(Intersection(op.dst, area)) && !Inside(op.dst, area))
-      return false;  // a stretch is not cut
+    for (std::size_t i = 0; i < count; ++i)
+      if (op.kind == Op::Kind::kStretch && !IsEmpty(Intersection(op.dst, areas[i])) && !Inside(op.dst, areas[i]))
+        return false;  // a stretch is not cut
   }
   ++m_replaying;
-  for (const Op& op : ops) {
-    const RECT r = Intersection(op.bounds, area);
-    if (IsEmpty(r)) continue;
-    if (op.kind == Op::Kind::kStretch || op.kind == Op::Kind::kDraw) {
-      if (op.kind == Op::Kind::kStretch)
-        DoStretch(op);
-      else
-        op.draw(*this, r);
-      continue;
+  for (std::size_t i = 0; i < count; ++i)
+    for (const Op& op : ops) {
+      const RECT r = Intersection(op.bounds, areas[i]);
+      if (IsEmpty(r)) continue;
+      if (op.kind == Op::Kind::kStretch || op.kind == Op::Kind::kDraw) {
+        if (op.kind == Op::Kind::kStretch)
+          DoStretch(op);
+        else
+          op.draw(*this, r);
+        continue;
+      }
+      const Op cut = op.CutTo(r);
+      switch (op.kind) {
+        case Op::Kind::kCopy: DoCopy(cut); break;
+        case Op::Kind::kFill: DoFill(cut); break;
+        case Op::Kind::kBlend: DoBlend(cut); break;
+        default: break;
+      }
     }
-    const Op cut = op.CutTo(r);
-    switch (op.kind) {
-      case Op::Kind::kCopy: DoCopy(cut); break;
-      case Op::Kind::kFill: DoFill(cut); break;
-      case Op::Kind::kBlend: DoBlend(cut); break;
-      default: break;
-    }
-  }
   --m_replaying;
   NotifyChanged();
   return true;

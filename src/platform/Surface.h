@@ -269,9 +269,9 @@ class Surface {
   const std::uint16_t* ConstRawRow(int y) const {
     return reinterpret_cast<const std::uint16_t*>(m_bytes.get() + static_cast<std::size_t>(y) * m_pitch);
   }
-  // Draws `ops` only inside `area`, on a memory that holds them everywhere else; false (nothing
-  // drawn) when one of them cannot be cut to it.
-  bool Patch(const std::vector<Op>& ops, const RECT& area);
+  // Draws `ops` only inside the `count` disjoint `areas`, on a memory that holds them everywhere
+  // else; false (nothing drawn) when one of them cannot be cut to them.
+  bool Patch(const std::vector<Op>& ops, const RECT* areas, std::size_t count);
   void DoCopy(const Op& op);
   void DoStretch(const Op& op);
   void DoFill(const Op& op);
