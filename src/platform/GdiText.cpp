@@ -569,7 +569,8 @@ const Broken& BrokenLines(SizedFace& s, std::string_view text, int maxWidth, boo
   slot->text.assign(text);
   slot->lines = BreakLines(slot->text, maxWidth, wordBreak, AdvanceThunk, &s);
   slot->widths.clear();
-  for (const LineRange& l : slot->lines) slot->widths.push_back(MeasureLine(s, slot->text.data() + l.begin, l.end - l.begin));
+  for (const LineRange& l : slot->lines)
+    slot->widths.push_back(MeasureLine(s, slot->text.data() + l.begin, l.end - l.begin));
   slot->used = ++g_brokenClock;
   return *slot;
 }

@@ -224,7 +224,8 @@ void MidiSynth::RenderAheadLocked() {
     if (fluid_synth_write_float(m_synth, kStatusFrames, out, 0, 2, out, 1, 2) != FLUID_OK)
       std::fill(out, out + static_cast<std::size_t>(kStatusFrames) * 2, 0.0f);
     // The status after this stretch holds from the next one on.
-    if (at + kStatusFrames < kAheadFrames) m_aheadPlaying[static_cast<std::size_t>((at + kStatusFrames) / kStatusFrames)] = playing();
+    const int next = at + kStatusFrames;
+    if (next < kAheadFrames) m_aheadPlaying[static_cast<std::size_t>(next / kStatusFrames)] = playing();
   }
 }
 

@@ -611,7 +611,8 @@ bool Surface::Covers(const std::vector<Op>& ops) const {
     for (std::size_t i = 0; i + 1 < edges; ++i) {
       if (xs[i] == xs[i + 1] || ys[j] == ys[j + 1] || xs[i] < 0 || xs[i] >= m_width || ys[j] < 0 || ys[j] >= m_height)
         continue;
-      const bool inside = std::any_of(rects.begin(), rects.begin() + static_cast<std::ptrdiff_t>(n), [&](const RECT& r) {
+      const auto end = rects.begin() + static_cast<std::ptrdiff_t>(n);
+      const bool inside = std::any_of(rects.begin(), end, [&](const RECT& r) {
         return r.left <= xs[i] && xs[i + 1] <= r.right && r.top <= ys[j] && ys[j + 1] <= r.bottom;
       });
       if (!inside) return false;
