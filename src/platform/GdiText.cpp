@@ -301,6 +301,58 @@ void RasteriseLine(Surface& surf, SizedFace& s, const LineDrawing& d, const char
   if (locked) surf.Unlock();
 }
 
+// Where a line's glyphs ink, from its pen's start on the baseline, and how far its pen moves: the
+// game draws the same lines every frame, so the last few are kept. Called under g_textMutex.
+struct LineInk {
+  const SizedFace* face = nullptr;
+  unsigned generation = 0;
+  std::string text;
+  bool any = false;  // some glyph has pixels
+  long long left = 0, top = 0, right = 0, bottom = 0;
+  long long advance = 0;
+  unsigned long used = 0;
+};
+std::array<LineInk, 32> g_inks;
+unsigned long g_inkClock = 0;
+
+const LineInk& InkOf(SizedFace& s, const char* text, std::size_t n) {
+  const std::string_view line(text, n);
+  for (LineInk& k : g_inks)
+    if (k.face == &s && k.generation == g_facesGeneration && k.text == line) {
+      k.used = ++g_inkClock;
+      return k;
+    }
+  LineInk* slot = &g_inks[0];
+  for (LineInk& k : g_inks)
+    if (k.used < slot->used) slot = &k;
+  LineInk ink;
+  ink.face = &s;
+  ink.generation = g_facesGeneration;
+  ink.text.assign(line);
+  ink.left = ink.top = LLONG_MAX;
+  ink.right = ink.bottom = LLONG_MIN;
+  long long pen = 0;
+  for (std::size_t i = 0; i < n;) {
+    const std::size_t len = CharLength(text + i, text + n);
+    int offset = 0;
+    const int adv = Advance(s, text + i, len, &offset);
+    const MonoGlyph& g = GlyphOf(s, DecodeChar(text + i, len));
+    if (g.width > 0 && g.height > 0) {
+      ink.any = true;
+      ink.left = std::min(ink.left, pen + offset + g.left);
+      ink.top = std::min<long long>(ink.top, -g.top);
+      ink.right = std::max(ink.right, pen + offset + g.left + g.width);
+      ink.bottom = std::max<long long>(ink.bottom, -g.top + g.height);
+    }
+    pen += adv;
+    i += len;
+  }
+  ink.advance = pen;
+  ink.used = ++g_inkClock;
+  *slot = std::move(ink);
+  return *slot;
+}
+
 // Draws one line with its cell's top-left at (x, y) in context coordinates, clipped to `clip`
 // (surface coordinates). The glyphs are one drawing of the surface's, named by everything they
 // depend on, so that an unchanged frame of text is found unchanged rather than drawn again.
@@ -335,18 +387,9 @@ void DrawLine(DeviceContext& dc, SizedFace& s, const LOGFONTA& lf, int x, int y,
     right = std::max(right, r);
     bottom = std::max(bottom, b);
   };
-  if (dc.bkMode == OPAQUE) take(sx, sy, sx + MeasureLine(s, text, n), sy + s.cellHeight);
-  long long pen = sx;
-  for (std::size_t i = 0; i < n;) {
-    const std::size_t len = CharLength(text + i, text + n);
-    int offset = 0;
-    const int adv = Advance(s, text + i, len, &offset);
-    const MonoGlyph& g = GlyphOf(s, DecodeChar(text + i, len));
-    if (g.width > 0 && g.height > 0)
-      take(pen + offset + g.left, baseline - g.top, pen + offset + g.left + g.width, baseline - g.top + g.height);
-    pen += adv;
-    i += len;
-  }
+  const LineInk& ink = InkOf(s, text, n);
+  if (dc.bkMode == OPAQUE) take(sx, sy, sx + ink.advance, sy + s.cellHeight);
+  if (ink.any) take(sx + ink.left, baseline + ink.top, sx + ink.right, baseline + ink.bottom);
   const RECT area{static_cast<LONG>(std::max<long long>(left, clip.left)),
                   static_cast<LONG>(std::max<long long>(top, clip.top)),
                   static_cast<LONG>(std::min<long long>(right, clip.right)),
