@@ -22,6 +22,7 @@
 #include "../PacedFloor.h"
 #include "../tests/TestPorts.h"
 #include "../tests/peer/PeerTestUtil.h"
+#include "../tests/show/PartnerPicture.h"
 #include "common/LocalGameServer.h"
 #include "core/CMainGameMode.h"
 #include "core/Globals.h"
@@ -215,14 +216,7 @@ Result VideoChat(int frames) {
   g_pEyeView->SetMode(0);
   SCREENMODE = ID_SCREENMODE_BOUNDLESSCHAT;
   Frame();  // entering
-  g_pBoundlessChat->m_bPartnerCamera = 1;
-  g_pBoundlessChat->m_bPartnerCameraOn = 1;
-  g_pCC->m_bPartner565 = g_b565;
-  std::vector<WORD> picture(CCamera::FRAME_PIXELS);
-  for (int i = 0; i < CCamera::FRAME_PIXELS; ++i) picture[i] = static_cast<WORD>(0x0841 * (i % 29) + 0x100);
-  std::vector<BYTE> message(CCamera::FRAME_MESSAGE_SIZE);
-  CCamera::MakeFrameMessage(picture.data(), message.data());
-  g_pCC->ReceiveFrameMessage(message.data(), message.size());
+  ReceivePartnerPicture();
   for (int i = 0; i < 10; ++i) Frame();
   Result r = Measure("video chat", frames);
   if (SCREENMODE != ID_SCREENMODE_BOUNDLESSCHAT) r.note = "left the chat";

@@ -1,6 +1,5 @@
 // GDI text on the display's surfaces: the font of each call, the blinking carets of the input lines
 // and the star rows of passwords.
-#include <array>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -9,6 +8,7 @@
 #include "engine/CDirectDraw4.h"
 #include "platform/Clock.h"
 #include "platform/GdiText.h"
+#include "platform/RecentlyUsed.h"
 #include "platform/Settings.h"
 #include "platform/Text.h"
 
@@ -63,29 +63,24 @@ void Format(char (&work)[kWorkSize], const char* format, va_list args) {
 class FontCache {
  public:
   ~FontCache() {
-    for (Entry& e : m_entries)
-      if (e.font) DeleteObject(e.font);
+    m_fonts.ForEach([](Entry& e) { DeleteObject(e.font); });
   }
   HFONT Get(int height, int width, const char* face) {
     // A reading of the settings may move a face to another file.
     const unsigned generation = platform::SettingsGeneration();
-    for (Entry& e : m_entries)
-      if (e.font && e.height == height && e.width == width && e.generation == generation &&
-          std::strncmp(e.face, face, sizeof e.face) == 0) {
-        e.used = ++m_clock;
-        return e.font;
-      }
-    Entry* slot = &m_entries[0];
-    for (Entry& e : m_entries)
-      if (e.used < slot->used) slot = &e;
-    if (slot->font) DeleteObject(slot->font);
-    slot->font = CreateFontA(height, width, 0, 0, FW_DONTCARE, FALSE, FALSE, FALSE, DEFAULT_CHARSET, 0, 0, 0, 0, face);
-    slot->height = height;
-    slot->width = width;
-    slot->generation = generation;
-    platform::CopyText(slot->face, face);
-    slot->used = ++m_clock;
-    return slot->font;
+    if (Entry* e = m_fonts.Find([&](const Entry& e) {
+          return e.height == height && e.width == width && e.generation == generation &&
+                 std::strncmp(e.face, face, sizeof e.face) == 0;
+        }))
+      return e->font;
+    Entry& slot = m_fonts.Replace();
+    if (slot.font) DeleteObject(slot.font);
+    slot.font = CreateFontA(height, width, 0, 0, FW_DONTCARE, FALSE, FALSE, FALSE, DEFAULT_CHARSET, 0, 0, 0, 0, face);
+    slot.height = height;
+    slot.width = width;
+    slot.generation = generation;
+    platform::CopyText(slot.face, face);
+    return slot.font;
   }
 
  private:
@@ -94,10 +89,8 @@ class FontCache {
     int height = 0, width = 0;
     unsigned generation = 0;
     char face[LF_FACESIZE] = {};
-    unsigned long used = 0;
   };
-  std::array<Entry, 8> m_entries;
-  unsigned long m_clock = 0;
+  platform::RecentlyUsed<Entry, 8> m_fonts;
 };
 
 // Takes the surface's context, selects the font, sets the colours and mode, runs `draw`, and

@@ -7,7 +7,6 @@
 #include <iconv.h>
 
 #include <algorithm>
-#include <array>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -20,6 +19,7 @@
 #include <utility>
 
 #include "platform/GlyphRaster.h"
+#include "platform/RecentlyUsed.h"
 #include "platform/Settings.h"
 #include "platform/Text.h"
 
@@ -310,21 +310,15 @@ struct LineInk {
   bool any = false;  // some glyph has pixels
   long long left = 0, top = 0, right = 0, bottom = 0;
   long long advance = 0;
-  unsigned long used = 0;
 };
-std::array<LineInk, 32> g_inks;
-unsigned long g_inkClock = 0;
+RecentlyUsed<LineInk, 32> g_inks;
 
 const LineInk& InkOf(SizedFace& s, const char* text, std::size_t n) {
   const std::string_view line(text, n);
-  for (LineInk& k : g_inks)
-    if (k.face == &s && k.generation == g_facesGeneration && k.text == line) {
-      k.used = ++g_inkClock;
-      return k;
-    }
-  LineInk* slot = &g_inks[0];
-  for (LineInk& k : g_inks)
-    if (k.used < slot->used) slot = &k;
+  if (const LineInk* k = g_inks.Find([&](const LineInk& k) {
+        return k.face == &s && k.generation == g_facesGeneration && k.text == line;
+      }))
+    return *k;
   LineInk ink;
   ink.face = &s;
   ink.generation = g_facesGeneration;
@@ -348,9 +342,9 @@ const LineInk& InkOf(SizedFace& s, const char* text, std::size_t n) {
     i += len;
   }
   ink.advance = pen;
-  ink.used = ++g_inkClock;
-  *slot = std::move(ink);
-  return *slot;
+  LineInk& slot = g_inks.Replace();
+  slot = std::move(ink);
+  return slot;
 }
 
 // Draws one line with its cell's top-left at (x, y) in context coordinates, clipped to `clip`
@@ -588,34 +582,28 @@ struct Broken {
   std::string text;
   std::vector<LineRange> lines;
   std::vector<int> widths;  // of each line
-  unsigned long used = 0;
 };
-std::array<Broken, 8> g_broken;
-unsigned long g_brokenClock = 0;
+RecentlyUsed<Broken, 8> g_broken;
 
 // BreakLines of `text` in face `s` and the lines' widths, kept; valid until the next call. Called
 // under g_textMutex.
 const Broken& BrokenLines(SizedFace& s, std::string_view text, int maxWidth, bool wordBreak) {
-  for (Broken& b : g_broken)
-    if (b.face == &s && b.generation == g_facesGeneration && b.maxWidth == maxWidth && b.wordBreak == wordBreak &&
-        b.text == text) {
-      b.used = ++g_brokenClock;
-      return b;
-    }
-  Broken* slot = &g_broken[0];
-  for (Broken& b : g_broken)
-    if (b.used < slot->used) slot = &b;
-  slot->face = &s;
-  slot->generation = g_facesGeneration;
-  slot->maxWidth = maxWidth;
-  slot->wordBreak = wordBreak;
-  slot->text.assign(text);
-  slot->lines = BreakLines(slot->text, maxWidth, wordBreak, AdvanceThunk, &s);
-  slot->widths.clear();
-  for (const LineRange& l : slot->lines)
-    slot->widths.push_back(MeasureLine(s, slot->text.data() + l.begin, l.end - l.begin));
-  slot->used = ++g_brokenClock;
-  return *slot;
+  if (const Broken* b = g_broken.Find([&](const Broken& b) {
+        return b.face == &s && b.generation == g_facesGeneration && b.maxWidth == maxWidth &&
+               b.wordBreak == wordBreak && b.text == text;
+      }))
+    return *b;
+  Broken& slot = g_broken.Replace();
+  slot.face = &s;
+  slot.generation = g_facesGeneration;
+  slot.maxWidth = maxWidth;
+  slot.wordBreak = wordBreak;
+  slot.text.assign(text);
+  slot.lines = BreakLines(slot.text, maxWidth, wordBreak, AdvanceThunk, &s);
+  slot.widths.clear();
+  for (const LineRange& l : slot.lines)
+    slot.widths.push_back(MeasureLine(s, slot.text.data() + l.begin, l.end - l.begin));
+  return slot;
 }
 
 }  // namespace

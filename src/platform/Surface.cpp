@@ -574,9 +574,11 @@ bool Surface::Overwrites(const Op& op) const {
   return false;
 }
 
-bool Surface::Opaque(const Op& op) const {
-  return (op.kind == Op::Kind::kCopy || op.kind == Op::Kind::kStretch || op.kind == Op::Kind::kFill) && !op.useKey &&
-         op.source != this;
+bool Surface::Opaque(const Op& op) const { return op.kind != Op::Kind::kDraw && !op.useKey && Overwrites(op); }
+
+bool Surface::SameList(const std::vector<Op>& a, const std::vector<Op>& b) {
+  return a.size() == b.size() &&
+         std::equal(a.begin(), a.end(), b.begin(), [](const Op& x, const Op& y) { return x.SameAs(y); });
 }
 
 bool Surface::Covers(const std::vector<Op>& ops) const {
@@ -646,7 +648,7 @@ SurfaceResult Surface::Record(Op op) {
   if (m_replaying || !CopyAgain(op)) Execute(op);
   if (op.kind == Op::Kind::kCopy && src && src != this && !m_replaying) {
     m_lastCopy.op = op;
-    m_lastCopy.op.source = nullptr;
+    m_lastCopy.op.Done();
     m_lastCopy.after = m_version;
   }
   // Drawn at once on a memory whose list is known: the list goes on with it.
@@ -696,8 +698,7 @@ void Surface::Extend(Op op) {
     m_made.clear();  // a screen drawn on for long without a flip: no longer worth knowing
     return;
   }
-  op.source = nullptr;
-  op.draw = nullptr;
+  op.Done();
   m_made.push_back(std::move(op));
 }
 
@@ -723,8 +724,7 @@ void Surface::Resolve() {
     // Drawings that each overwrite, from the same sources, drawn again on the memory they made
     // change nothing: every pixel ends as its last drawing left it, or as it was.
     const bool overwriting = std::all_of(ops.begin(), ops.end(), [this](const Op& op) { return Overwrites(op); });
-    if (overwriting && m_version == m_overdrawnAfter && ops.size() == m_overdrawn.size() &&
-        std::equal(ops.begin(), ops.end(), m_overdrawn.begin(), [](const Op& a, const Op& b) { return a.SameAs(b); })) {
+    if (overwriting && m_version == m_overdrawnAfter && SameList(ops, m_overdrawn)) {
       ++m_frames.kept;
       return;
     }
@@ -733,18 +733,15 @@ void Surface::Resolve() {
     for (Op& op : ops) {
       Execute(op);
       if (overwriting) {
-        Op kept = op;
-        kept.source = nullptr;
-        kept.draw = nullptr;
-        m_overdrawn.push_back(std::move(kept));
+        m_overdrawn.push_back(op);
+        m_overdrawn.back().Done();
       }
       Extend(std::move(op));
     }
     m_overdrawnAfter = m_version;
     return;
   }
-  const bool kept = ops.size() == m_made.size() &&
-                    std::equal(ops.begin(), ops.end(), m_made.begin(), [](const Op& a, const Op& b) { return a.SameAs(b); });
+  const bool kept = SameList(ops, m_made);
   // The list begins by covering the whole surface: a flip's pending copy is never needed, and the
   // memory is what the list is drawn on, kept or patched.
   if (m_shownFrom) {
@@ -796,10 +793,7 @@ void Surface::Resolve() {
     const Version before = m_version;
     if (size * 2 < static_cast<long long>(m_width) * m_height && Patch(ops, areas.data(), count)) {
       m_patch = Patched{before, m_version, area};
-      for (Op& op : ops) {
-        op.source = nullptr;
-        op.draw = nullptr;
-      }
+      for (Op& op : ops) op.Done();
       m_made = std::move(ops);
       ++m_frames.patched;
       return;
@@ -808,8 +802,7 @@ void Surface::Resolve() {
   m_made.clear();
   for (Op& op : ops) {
     Execute(op);
-    op.source = nullptr;
-    op.draw = nullptr;
+    op.Done();
   }
   m_made = std::move(ops);
   ++m_frames.drawn;

@@ -206,6 +206,11 @@ class Surface {
     std::string key;
     Drawing draw;  // only while pending
     bool SameAs(const Op& o) const;
+    // Drawn: the source and the drawing only a pending one needs are let go.
+    void Done() {
+      source = nullptr;
+      draw = nullptr;
+    }
     // This copy, fill or blend limited to `part` of its target, its source rectangle moved with it.
     Op CutTo(const RECT& part) const;
   };
@@ -221,6 +226,7 @@ class Surface {
   Version m_overdrawnAfter;
   // Whether `op` sets each pixel it changes without reading it.
   bool Overwrites(const Op& op) const;
+  static bool SameList(const std::vector<Op>& a, const std::vector<Op>& b);
   std::vector<Surface*> m_readers;        // surfaces with pending drawings reading this one
   std::vector<const Surface*> m_sources;  // the surfaces this one's pending drawings read
   FrameCounts m_frames;

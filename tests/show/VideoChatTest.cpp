@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "../LiveClient.h"
+#include "PartnerPicture.h"
 #include "core/CMainGameMode.h"
 #include "couple/BoundlessChat.h"
 #include "engine/CCamera.h"
@@ -63,14 +64,7 @@ TEST_F(VideoChat, ThePartnersPictureShowsThroughTheKeyedCopyDoubled) {
     }
     Frame();  // entering
     // The partner's webcam is set up and on, and a picture has come.
-    g_pBoundlessChat->m_bPartnerCamera = 1;
-    g_pBoundlessChat->m_bPartnerCameraOn = 1;
-    g_pCC->m_bPartner565 = g_b565;
-    std::vector<WORD> frame(CCamera::FRAME_PIXELS);
-    for (int i = 0; i < CCamera::FRAME_PIXELS; ++i) frame[i] = static_cast<WORD>(0x0841 * (i % 29) + 0x100);
-    std::vector<BYTE> message(CCamera::FRAME_MESSAGE_SIZE);
-    CCamera::MakeFrameMessage(frame.data(), message.data());
-    g_pCC->ReceiveFrameMessage(message.data(), message.size());
+    const std::vector<WORD> frame = ReceivePartnerPicture();
     for (int i = 0; i < 3; ++i) {
       platform::AdvanceManualClock(50);
       Frame();
