@@ -782,8 +782,18 @@ void Surface::Resolve() {
       }
       areas[count++] = r;
     };
-    for (std::size_t i = head; i < ops.size() - tail; ++i) add(ops[i].bounds);
-    for (std::size_t i = head; i < m_made.size() - tail; ++i) add(m_made[i].bounds);
+    if (ops.size() == m_made.size()) {
+      // Drawing for drawing: a pixel that no changed drawing covers, old or new, is set by the same
+      // drawings in the same order as before.
+      for (std::size_t i = head; i < ops.size() - tail; ++i)
+        if (!ops[i].SameAs(m_made[i])) {
+          add(ops[i].bounds);
+          add(m_made[i].bounds);
+        }
+    } else {
+      for (std::size_t i = head; i < ops.size() - tail; ++i) add(ops[i].bounds);
+      for (std::size_t i = head; i < m_made.size() - tail; ++i) add(m_made[i].bounds);
+    }
     long long size = 0;
     RECT area{};
     for (std::size_t i = 0; i < count; ++i) {
@@ -816,8 +826,17 @@ bool Surface::Patch(const std::vector<Op>& ops, const RECT* areas, std::size_t c
         return false;  // a stretch is not cut
   }
   ++m_replaying;
-  for (std::size_t i = 0; i < count; ++i)
-    for (const Op& op : ops) {
+  for (std::size_t i = 0; i < count; ++i) {
+    // What the last opaque drawing over the whole area covers is not drawn first: a button over
+    // its background, a picture's new frame.
+    std::size_t first = 0;
+    for (std::size_t k = ops.size(); k-- > 0;)
+      if (Opaque(ops[k]) && Inside(areas[i], ops[k].dst)) {
+        first = k;
+        break;
+      }
+    for (std::size_t k = first; k < ops.size(); ++k) {
+      const Op& op = ops[k];
       const RECT r = Intersection(op.bounds, areas[i]);
       if (IsEmpty(r)) continue;
       if (op.kind == Op::Kind::kStretch || op.kind == Op::Kind::kDraw) {
@@ -835,6 +854,7 @@ bool Surface::Patch(const std::vector<Op>& ops, const RECT* areas, std::size_t c
         default: break;
       }
     }
+  }
   --m_replaying;
   NotifyChanged();
   return true;

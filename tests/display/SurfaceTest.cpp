@@ -345,6 +345,8 @@ TEST(Surface, DeferredFramesShowWhatDrawingAtOnceShows) {
       sheet.Row(2)[6] = 0x5A5A;
       sheet.SetColorKey(sheet.PixelAt(0, 0));
     }
+    // An opaque picture whose frames change, which the moving blend's areas also reach in part.
+    b.CopyFrom(12, 26, sheet, RECT{(f / 4) % 3 * 4, 0, (f / 4) % 3 * 4 + 6, 4}, false);
     b.BlendFrom((f / 3) % 10, 24, sheet, RECT{0, 2, 9, 7}, true,
                 [](std::uint16_t s, std::uint16_t d, int p) { return static_cast<std::uint16_t>((s & p) | (d & ~p)); },
                 0x07E0);
