@@ -86,6 +86,8 @@ void Surface::FlipTo(Surface& screen) {
   screen.Settle();
   WillChange();
   screen.WillChange();
+  // The last change of the memory about to be shown was the overwriting list m_overdrawn.
+  const bool listShown = !m_overdrawn.empty() && m_version == m_overdrawnAfter;
   std::swap(m_bytes, screen.m_bytes);
   std::swap(m_base, screen.m_base);
   std::swap(m_drawn, screen.m_drawn);
@@ -94,6 +96,9 @@ void Surface::FlipTo(Surface& screen) {
   ++screen.m_version.changes;
   m_shownFrom = &screen;
   screen.m_shownTo = this;
+  m_listShown = listShown;
+  m_afterFlipMine = m_version;
+  m_afterFlipScreen = screen.m_version;
 }
 
 SurfaceResult Surface::Lock(std::uint16_t** bits, int* pitchBytes, const RECT* area) {
@@ -635,7 +640,9 @@ SurfaceResult Surface::Record(Op op) {
   const bool whole = op.dst.left == 0 && op.dst.top == 0 && op.dst.right == m_width && op.dst.bottom == m_height;
   if (Opaque(op) && whole) m_pending.clear();
   if (m_pending.size() >= kMaxListed) Resolve();
-  if (m_deferrable && !m_replaying && (!m_pending.empty() || Opaque(op))) {
+  // A list may also begin with an overwriting drawing over a flip's pending copy: drawn later on
+  // the copy, or not at all when the screen already shows what it would make (see Resolve).
+  if (m_deferrable && !m_replaying && (!m_pending.empty() || Opaque(op) || (m_shownFrom && Overwrites(op)))) {
     if (src && src != this) {
       if (std::find(src->m_readers.begin(), src->m_readers.end(), this) == src->m_readers.end())
         src->m_readers.push_back(this);
@@ -728,6 +735,14 @@ void Surface::Resolve() {
       ++m_frames.kept;
       return;
     }
+    // Over a flip's pending copy: what the screen shows was last changed by this same list, and
+    // neither surface changed since the flip, so the list would leave it as it is.
+    if (overwriting && m_shownFrom && m_listShown && m_version == m_afterFlipMine &&
+        m_shownFrom->m_version == m_afterFlipScreen && SameList(ops, m_overdrawn)) {
+      ++m_frames.kept;
+      return;
+    }
+    m_listShown = false;
     // Drawn on what the surface holds, one after the other, as if each had been drawn at once.
     m_overdrawn.clear();
     for (Op& op : ops) {

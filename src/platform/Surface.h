@@ -218,12 +218,17 @@ class Surface {
   static Op Reading(Op::Kind kind, const RECT& dst, const Surface& src, const RECT& srcRect, bool useKey);
   bool m_deferrable = true;
   int m_replaying = 0;
-  std::vector<Op> m_pending;  // recorded, not drawn; begins with an opaque drawing
+  std::vector<Op> m_pending;  // recorded, not drawn; begins with an opaque drawing (see Record)
   std::vector<Op> m_made;     // the list whose drawing made this memory (moves with it); empty if unknown
   // The last list that did not cover the surface, when each of its drawings overwrites, and the
   // version it left: the same list again on that memory changes nothing.
   std::vector<Op> m_overdrawn;
   Version m_overdrawnAfter;
+  // Since the last flip, while this surface and its screen keep the versions they had right after
+  // it: the screen's pixels were last changed by m_overdrawn, which drawn again would leave them
+  // as they are.
+  bool m_listShown = false;
+  Version m_afterFlipMine, m_afterFlipScreen;
   // Whether `op` sets each pixel it changes without reading it.
   bool Overwrites(const Op& op) const;
   static bool SameList(const std::vector<Op>& a, const std::vector<Op>& b);

@@ -324,6 +324,20 @@ TEST(Surface, DeferredFramesShowWhatDrawingAtOnceShows) {
   const RECT whole{0, 0, kW, kH};
   const auto frame = [&](Chain& c, int f) {
     Surface& b = c.back;
+    if (f >= 70) {
+      // Frames that draw only over what the last one showed, as a board keyed over it: mostly the
+      // same list again; between, a moved cursor, a changed source, a write on the screen or on
+      // the back surface, a read of it.
+      if (f == 78) sheet.Row(0)[9] = 0x2222;
+      if (f == 83) c.screen.Row(12)[20] = 0x0F0F;
+      if (f == 88) (void)b.PixelAt(20, 12);
+      b.CopyFrom(0, 0, skin, whole, true);
+      b.CopyFrom(f < 75 ? 2 : 20, 8, sheet, RECT{0, 0, 12, 8}, true);
+      if (f == 86) b.Row(30)[40] = 0x7777;  // where the skin draws
+      if (f >= 92 && f < 95) b.CopyFrom(f, 2, sheet, RECT{0, 0, 2, 2}, false);
+      b.FlipTo(c.screen);
+      return;
+    }
     // A source changing in the middle of a frame: what was drawn from it before must not change.
     const bool midChange = f == 33 || f == 42;
     if (midChange) {
@@ -408,7 +422,7 @@ TEST(Surface, DeferredFramesShowWhatDrawingAtOnceShows) {
     if (&c == &atOnce) c.shown.Fill(&corner, c.shown.PixelAt(0, 0));
     c.shown.CopyFrom(0, 0, ch, whole, true);
   };
-  for (int f = 0; f < 70; ++f) {
+  for (int f = 0; f < 100; ++f) {
     if (f == 30) sheet.Row(1)[5] = 0xABCD;             // a source changes between frames
     if (f == 40) sheet.SetColorKey(sheet.PixelAt(0, 0));  // and its colour key
     if (f == 35) skin.Row(2)[3] = 0x4444;
