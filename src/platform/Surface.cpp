@@ -648,7 +648,9 @@ SurfaceResult Surface::Record(Op op) {
         src->m_readers.push_back(this);
       if (std::find(m_sources.begin(), m_sources.end(), src) == m_sources.end()) m_sources.push_back(src);
     }
-    if (m_pending.empty()) m_pending.reserve(m_made.size() + 4);
+    // Room for a frame like the last; a memory drawn on at once for long has a far longer list,
+    // and reserving for all of it would map and unmap a large block every frame.
+    if (m_pending.empty()) m_pending.reserve(std::min<std::size_t>(m_made.size(), kReserved) + 4);
     m_pending.push_back(std::move(op));
     return SurfaceResult::kOk;
   }

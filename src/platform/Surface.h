@@ -255,6 +255,7 @@ class Surface {
   bool CopyAgain(const Op& op);
 
   static constexpr std::size_t kMaxListed = 4096;
+  static constexpr std::size_t kReserved = 128;
   SurfaceResult Record(Op op);
   // A drawing made at once on a memory whose list is known goes on the list.
   void Extend(Op op);
