@@ -1,5 +1,6 @@
 #include "frontend/CSelectAccessary.h"
 
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -846,8 +847,8 @@ void CSelectAccessary::DrawInfoBox() {
                          Counter(sex, KIND_SHOES), KindCount::access};
   static constexpr int kY[5] = {120, 140, 162, 184, 209};
   for (int i = 0; i < 5; ++i) {
-    char number[16];
-    std::snprintf(number, sizeof number, "%d", values[i]);
+    char number[16];  // every frame: to_chars, not the printf machinery
+    *std::to_chars(number, number + sizeof number - 1, values[i]).ptr = '\0';
     g_pDD->DrawText(Back(), 752, kY[i], number, 12, 6, TRANSPARENT, RGB(255, 255, 255), 0, "굴림");
   }
 }
