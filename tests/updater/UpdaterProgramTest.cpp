@@ -187,9 +187,11 @@ class SlowUpdate : public Updater {
     ASSERT_EQ(std::sscanf(windows.c_str(), "window class=Dialog title=%*[^=]=%*d enabled=%*d rect=%d,%d", &x, &y), 2)
         << windows;
     auto pixel = [&](int dx) { return updater.Command("pixel " + std::to_string(x + dx) + " " + std::to_string(y + 14)); };
-    // The first chunk of 20,000 bytes takes some seconds at the server's rate.
-    EXPECT_TRUE(WaitFor([&] { return pixel(10) == "98 101 98"; }, kPatienceMs)) << pixel(10);
-    EXPECT_EQ(pixel(148), "197 194 197");
+    // The first chunk of 20,000 bytes takes some seconds at the server's rate. The status names
+    // this file before the file is looked up on the server, and until then the bar is the last
+    // file's, whole and dark.
+    EXPECT_TRUE(WaitFor([&] { return pixel(10) == "98 101 98" && pixel(148) == "197 194 197"; }, kPatienceMs))
+        << pixel(10) << " / " << pixel(148);
     EXPECT_EQ(pixel(8), "0 0 0");
   }
   void ExpectOldCopyAlone() {
