@@ -731,16 +731,13 @@ void Surface::Resolve() {
   ForgetSources();
   if (!Covers(ops)) {
     // Drawings that each overwrite, from the same sources, drawn again on the memory they made
-    // change nothing: every pixel ends as its last drawing left it, or as it was.
+    // change nothing: every pixel ends as its last drawing left it, or as it was. So too over a
+    // flip's pending copy, when what the screen shows was last changed by this same list and
+    // neither surface changed since the flip.
     const bool overwriting = std::all_of(ops.begin(), ops.end(), [this](const Op& op) { return Overwrites(op); });
-    if (overwriting && m_version == m_overdrawnAfter && SameList(ops, m_overdrawn)) {
-      ++m_frames.kept;
-      return;
-    }
-    // Over a flip's pending copy: what the screen shows was last changed by this same list, and
-    // neither surface changed since the flip, so the list would leave it as it is.
-    if (overwriting && m_shownFrom && m_listShown && m_version == m_afterFlipMine &&
-        m_shownFrom->m_version == m_afterFlipScreen && SameList(ops, m_overdrawn)) {
+    const bool shownAsListed = m_shownFrom && m_listShown && m_version == m_afterFlipMine &&
+                               m_shownFrom->m_version == m_afterFlipScreen;
+    if (overwriting && (m_version == m_overdrawnAfter || shownAsListed) && SameList(ops, m_overdrawn)) {
       ++m_frames.kept;
       return;
     }
