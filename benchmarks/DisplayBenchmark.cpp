@@ -115,6 +115,31 @@ void BM_SpriteClipped(benchmark::State& state) {
 }
 BENCHMARK(BM_SpriteClipped);
 
+// A couple game's frame: a whole board, then a dozen keyed sprites that each move a few pixels,
+// and the flip. Most of the frame is as it was two frames ago: only the sprites' places change.
+void BM_MovingSprites(benchmark::State& state) {
+  using platform::Surface;
+  Surface screen(kW, kH, platform::PixelLayout::k565), back(kW, kH, platform::PixelLayout::k565);
+  Surface board(kW, kH, platform::PixelLayout::k565), sheet(256, 256, platform::PixelLayout::k565);
+  Paint(board);
+  Paint(sheet);
+  sheet.SetColorKey(0x001F);
+  const RECT whole{0, 0, kW, kH};
+  int frame = 0;
+  for (auto _ : state) {
+    back.CopyFrom(0, 0, board, whole, false);
+    for (int i = 0; i < 12; ++i) {
+      const int x = (i * 131 + frame * 3) % (kW - 60), y = (i * 47 + frame * 4) % (kH - 50);
+      const RECT cell{(i % 4) * 60, (i / 4) * 50, (i % 4) * 60 + 53, (i / 4) * 50 + 44};
+      back.CopyFrom(x, y, sheet, cell, true);
+    }
+    back.FlipTo(screen);
+    ++frame;
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_MovingSprites);
+
 // Decoding speed in bytes of 16-bit output.
 void BM_DecodePic(benchmark::State& state) {
   const std::vector<std::uint8_t> file = tools::EncodePic(kW, kH, PictureRgb(kW, kH));

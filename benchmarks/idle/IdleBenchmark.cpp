@@ -1,6 +1,7 @@
 // Processor use and resident memory of headless clients idling on each screen one member reaches,
 // beside a trivial SDL loop paced to 60 Hz (the floor), and the processor time of the start-up to
 // the start screen. Run: build/benchmarks/idlebench [seconds per screen, default 5] [client program].
+#include <dirent.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -14,6 +15,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "../PacedFloor.h"
 #include "RoomDriver.h"
@@ -75,19 +77,51 @@ std::string Resident(int pid, double* totalMiB) {
   return out;
 }
 
+// Run time in nanoseconds of each thread of `pid`, by thread id, with the thread's name.
+std::map<int, std::pair<std::string, unsigned long long>> ThreadTimes(int pid) {
+  std::map<int, std::pair<std::string, unsigned long long>> out;
+  const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+  if (DIR* d = opendir(tasks.c_str())) {
+    while (dirent* e = readdir(d)) {
+      if (e->d_name[0] == '.') continue;
+      std::ifstream sched(tasks + "/" + e->d_name + "/schedstat"), comm(tasks + "/" + e->d_name + "/comm");
+      unsigned long long ns = 0;
+      std::string name;
+      if (sched >> ns && std::getline(comm, name)) out[std::atoi(e->d_name)] = {name, ns};
+    }
+    closedir(d);
+  }
+  return out;
+}
+
 struct Sample {
   double cpuPercent;
   double residentMiB;
   std::string holders;
+  std::string threads;  // the busiest threads' shares
 };
 
 Sample Measure(int pid, double seconds) {
+  const auto before = ThreadTimes(pid);
   const double c0 = CpuSeconds(pid), t0 = WallSeconds();
   roomdriver::Pause(static_cast<int>(seconds * 1000));
   const double c1 = CpuSeconds(pid), t1 = WallSeconds();
+  const auto after = ThreadTimes(pid);
   Sample s{};
   s.cpuPercent = 100.0 * (c1 - c0) / (t1 - t0);
   s.holders = Resident(pid, &s.residentMiB);
+  std::vector<std::pair<double, std::string>> busy;
+  for (const auto& [tid, it] : after) {
+    const auto was = before.find(tid);
+    const unsigned long long from = was == before.end() ? 0 : was->second.second;
+    busy.emplace_back(100.0 * static_cast<double>(it.second - from) / 1e9 / (t1 - t0), it.first);
+  }
+  std::sort(busy.rbegin(), busy.rend());
+  for (std::size_t i = 0; i < busy.size() && i < 3 && busy[i].first >= 0.01; ++i) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%s%s %.2f", i ? ", " : "", busy[i].second.c_str(), busy[i].first);
+    s.threads += buf;
+  }
   return s;
 }
 
@@ -112,8 +146,8 @@ void Report(const char* screen, int pid, int floorPid, double seconds) {
   const double t0 = WallSeconds();
   const Sample s = Measure(pid, seconds);
   const double floor = 100.0 * (CpuSeconds(floorPid) - f0) / (WallSeconds() - t0);
-  std::printf("%-24s %6.2f %% of a core  (floor %.2f %%)  resident %6.1f MiB: %s\n", screen, s.cpuPercent, floor,
-              s.residentMiB, s.holders.c_str());
+  std::printf("%-24s %6.2f %% of a core  (floor %.2f %%; threads %s)  resident %6.1f MiB: %s\n", screen, s.cpuPercent,
+              floor, s.threads.c_str(), s.residentMiB, s.holders.c_str());
   std::fflush(stdout);
 }
 

@@ -156,6 +156,14 @@ __attribute__((target("avx2"))) void CopyKeyedRowAvx2(std::uint16_t* dst, const 
     const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), _mm256_blendv_epi8(s, d, _mm256_cmpeq_epi16(s, k)));
   }
+  // The row's last 16 pixels once more: those already copied come out as they are. Not where the
+  // target overlaps the source, whose pixels the copy may have changed.
+  if (i < n && n >= 16 && (dst + n <= src || src + n <= dst)) {
+    const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + n - 16));
+    const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + n - 16));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + n - 16), _mm256_blendv_epi8(s, d, _mm256_cmpeq_epi16(s, k)));
+    return;
+  }
   for (; i < n; ++i)
     if (src[i] != key) dst[i] = src[i];
 }
@@ -387,9 +395,29 @@ void Surface::DoCopy(const Op& op) {
   }
   if (!keyed && !same && w == m_width && h == m_height) WillOverwriteWhole();
   const bool upward = same && y > srcRect.top;
-  for (LONG i = 0; i < h; ++i) {
+  if (h <= 0 || w <= 0) return;
+  DrawingOn(y, y + h, x, x + w);
+  // A small area's rows lie apart in memory and, after a frame's sleep, are seldom cached: their
+  // lines are asked for some rows ahead, so that the loads overlap instead of waiting in turn.
+  constexpr LONG kAhead = 8;
+  const std::size_t bytes = static_cast<std::size_t>(w) * 2;
+  const std::size_t lead = std::min<std::size_t>(bytes, 256);  // longer rows the hardware follows
+  auto prefetch = [&](LONG i) {
     const LONG row = upward ? h - 1 - i : i;
-    std::uint16_t* d = DrawnRow(y + row, x, x + w);
+    const char* s = reinterpret_cast<const char*>(src.ConstRawRow(srcRect.top + row) + srcRect.left);
+    const char* d = reinterpret_cast<const char*>(RawRow(y + row) + x);
+    for (std::size_t b = 0; b < lead; b += 64) {
+      __builtin_prefetch(s + b, 0);
+      __builtin_prefetch(d + b, 1);
+    }
+    __builtin_prefetch(s + bytes - 1, 0);
+    __builtin_prefetch(d + bytes - 1, 1);
+  };
+  for (LONG i = 0; i < std::min(h, kAhead); ++i) prefetch(i);
+  for (LONG i = 0; i < h; ++i) {
+    if (i + kAhead < h) prefetch(i + kAhead);
+    const LONG row = upward ? h - 1 - i : i;
+    std::uint16_t* d = RawRow(y + row) + x;
     const std::uint16_t* s = src.ConstRawRow(srcRect.top + row) + srcRect.left;
     if (keyed)
       CopyKeyedRow(d, s, w, op.value);
@@ -451,9 +479,10 @@ void Surface::DoStretch(const Op& op) {
   const std::uint16_t* line = nullptr;
   long long lineRow = -1;
   const Ratio rows(sh, dh);
+  DrawingOn(dstRect.top, dstRect.bottom, dstRect.left, dstRect.right);
   for (long long r = 0; r < dh; ++r) {
     const long long sr = fromRect.top + rows.At(r);
-    std::uint16_t* d = DrawnRow(static_cast<int>(dstRect.top + r), dstRect.left, dstRect.right);
+    std::uint16_t* d = RawRow(static_cast<int>(dstRect.top + r)) + dstRect.left;
     if (sr != lineRow) {
       const long long readable = (from->m_height - sr) * from->m_pitch / 2 - fromRect.left;
       const std::uint16_t* s = from->ConstRawRow(static_cast<int>(sr)) + fromRect.left;
@@ -497,10 +526,12 @@ void Surface::DoFill(const Op& op) {
     m_base = {};
   }
   // One row filled, then copied: a plain row copy runs at memory speed.
+  if (IsEmpty(r)) return;
   const std::size_t w = static_cast<std::size_t>(r.right - r.left);
-  std::uint16_t* first = DrawnRow(r.top, r.left, r.right);
+  DrawingOn(r.top, r.bottom, r.left, r.right);
+  std::uint16_t* first = RawRow(r.top) + r.left;
   std::fill_n(first, w, op.value);
-  for (LONG y = r.top + 1; y < r.bottom; ++y) std::memcpy(DrawnRow(y, r.left, r.right), first, w * 2);
+  for (LONG y = r.top + 1; y < r.bottom; ++y) std::memcpy(RawRow(y) + r.left, first, w * 2);
 }
 
 SurfaceResult Surface::BlendFrom(int x, int y, const Surface& src, const RECT& srcRect, bool skipZero,
@@ -524,10 +555,11 @@ SurfaceResult Surface::BlendFrom(int x, int y, const Surface& src, const RECT& s
 
 void Surface::DoBlend(const Op& op) {
   const Surface& src = *op.source;
-  const LONG w = op.src.right - op.src.left;
-  for (LONG row = 0; row < op.src.bottom - op.src.top; ++row) {
+  const LONG w = op.src.right - op.src.left, h = op.src.bottom - op.src.top;
+  DrawingOn(op.dst.top, op.dst.top + h, op.dst.left, op.dst.left + w);
+  for (LONG row = 0; row < h; ++row) {
     const std::uint16_t* s = src.ConstRawRow(op.src.top + row) + op.src.left;
-    std::uint16_t* d = DrawnRow(op.dst.top + row, op.dst.left, op.dst.left + w);
+    std::uint16_t* d = RawRow(op.dst.top + row) + op.dst.left;
     for (LONG col = 0; col < w; ++col) {
       if (op.useKey && s[col] == 0) continue;
       d[col] = op.blend(s[col], d[col], op.param);

@@ -305,11 +305,12 @@ class Surface {
       s = s.left == s.right ? Span{left, right} : Span{std::min(s.left, left), std::max(s.right, right)};
     }
   }
-  // The writable row `y` from column `left`, of which [left, right) is about to change.
-  std::uint16_t* DrawnRow(int y, int left, int right) {
+  // Columns [left, right) of rows [top, bottom) are about to be drawn on: a flip's pending copy is
+  // taken first, and the change is noted once for all of them.
+  void DrawingOn(int top, int bottom, int left, int right) {
+    if (top >= bottom || left >= right) return;
     Settle();
-    Drawn(y, y + 1, left, right);
-    return RawRow(y) + left;
+    Drawn(top, bottom, left, right);
   }
   // Copies the whole of `src` (of this size) onto this surface, only its drawn rows when this
   // memory holds `src` as it is.

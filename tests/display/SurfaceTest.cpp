@@ -55,23 +55,25 @@ TEST(Surface, CopyRefusesRectanglesNotWhollyOnBothSurfaces) {
 }
 
 TEST(Surface, ColourKeyLeavesKeyPixelsOutOnlyWhenAsked) {
-  // Wide enough for every vector width and a scalar tail.
-  constexpr int kW = 53;
-  Surface src(kW, 2, PixelLayout::k565);
-  for (int y = 0; y < 2; ++y)
-    for (int x = 0; x < kW; ++x) src.Row(y)[x] = (x % 3 == 0) ? 0x001F : static_cast<std::uint16_t>(0x100 + x);
-  src.SetColorKey(0x001F);
-  for (bool useKey : {true, false}) {
-    Surface dst(kW + 9, 3, PixelLayout::k565);
-    dst.Fill(nullptr, 0x7777);
-    ASSERT_EQ(dst.CopyFrom(1, 1, src, RECT{0, 0, kW, 2}, useKey), SurfaceResult::kOk);
+  // Widths for every vector width, with and without a tail short of a vector.
+  for (int w : {1, 7, 15, 16, 17, 33, 47, 53, 64}) {
+    Surface src(w, 2, PixelLayout::k565);
     for (int y = 0; y < 2; ++y)
-      for (int x = 0; x < kW; ++x) {
-        const std::uint16_t want = (useKey && x % 3 == 0) ? 0x7777 : src.PixelAt(x, y);
-        ASSERT_EQ(dst.PixelAt(x + 1, y + 1), want) << "key " << useKey << " at " << x;
-      }
-    EXPECT_EQ(dst.PixelAt(0, 1), 0x7777);
-    EXPECT_EQ(dst.PixelAt(kW + 1, 1), 0x7777);
+      for (int x = 0; x < w; ++x) src.Row(y)[x] = (x % 3 == 0) ? 0x001F : static_cast<std::uint16_t>(0x100 + x + y);
+    src.SetColorKey(0x001F);
+    for (bool useKey : {true, false}) {
+      Surface dst(w + 9, 3, PixelLayout::k565);
+      dst.Fill(nullptr, 0x7777);
+      ASSERT_EQ(dst.CopyFrom(1, 1, src, RECT{0, 0, w, 2}, useKey), SurfaceResult::kOk);
+      for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < w; ++x) {
+          const std::uint16_t want = (useKey && x % 3 == 0) ? 0x7777 : src.PixelAt(x, y);
+          ASSERT_EQ(dst.PixelAt(x + 1, y + 1), want) << "width " << w << " key " << useKey << " at " << x;
+        }
+      EXPECT_EQ(dst.PixelAt(0, 1), 0x7777) << w;
+      EXPECT_EQ(dst.PixelAt(w + 1, 1), 0x7777) << w;
+      EXPECT_EQ(dst.PixelAt(1, 0), 0x7777) << w;
+    }
   }
 }
 
