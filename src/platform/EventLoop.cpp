@@ -2,6 +2,7 @@
 
 #include <poll.h>
 #include <sys/eventfd.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -33,6 +34,9 @@ int g_nextId = 1;
 int g_depth = 0;
 std::atomic<bool> g_haveMain{false};
 pthread_t g_mainThread;
+// The main thread's last wait watched every descriptor to its end, none became ready, and nothing
+// was watched anew or woken since: the pump after it has nothing to poll for.
+std::atomic<bool> g_quiet{false};
 
 int WakeFd() {
   std::lock_guard<std::mutex> lock(g_wakeMutex);
@@ -60,6 +64,32 @@ void RunHooks(PollSet& set) {
   }
 }
 
+// The wake descriptor and every watched one with events, and the watches' ids (0 the wake's).
+void Watched(std::vector<pollfd>& fds, std::vector<int>& ids) {
+  fds.clear();
+  ids.clear();
+  fds.push_back(pollfd{WakeFd(), POLLIN, 0});
+  ids.push_back(0);
+  for (auto& [id, w] : g_watches) {
+    if (w.events == 0) continue;
+    fds.push_back(pollfd{w.fd, w.events, 0});
+    ids.push_back(id);
+  }
+}
+
+double MonotonicMs() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<double>(ts.tv_sec) * 1000.0 + static_cast<double>(ts.tv_nsec) / 1.0e6;
+}
+
+timespec Span(double ms) {
+  timespec ts{};
+  ts.tv_sec = static_cast<time_t>(ms / 1000.0);
+  ts.tv_nsec = static_cast<long>((ms - static_cast<double>(ts.tv_sec) * 1000.0) * 1.0e6);
+  return ts;
+}
+
 // The shortest poll interval of the hooks; -1 when none polls.
 int PollInterval() {
   int ms = -1;
@@ -80,6 +110,7 @@ void NoteMainThread() {
 }
 
 int AddFdWatch(int fd, short events, std::function<void(short)> onReady) {
+  g_quiet = false;
   const int id = g_nextId++;
   g_watches[id] = FdWatch{fd, events, std::move(onReady)};
   return id;
@@ -87,7 +118,9 @@ int AddFdWatch(int fd, short events, std::function<void(short)> onReady) {
 
 void SetFdWatchEvents(int id, short events) {
   auto it = g_watches.find(id);
-  if (it != g_watches.end()) it->second.events = events;
+  if (it == g_watches.end() || it->second.events == events) return;
+  it->second.events = events;
+  g_quiet = false;
 }
 
 void RemoveFdWatch(int id) { g_watches.erase(id); }
@@ -101,6 +134,7 @@ int AddPumpHook(std::function<void()> hook, int pollIntervalMs) {
 void RemovePumpHook(int id) { g_hooks.erase(id); }
 
 void WakeMainThread() {
+  g_quiet = false;
   const int fd = WakeFd();
   if (fd < 0) return;
   const std::uint64_t one = 1;
@@ -116,17 +150,15 @@ void PumpEvents(int timeoutMs) {
   PollSet& set = g_pollSets[static_cast<std::size_t>(g_depth - 1)];
   if (!nested) RunHooks(set);
 
+  // After a quiet wait nothing can be ready: a paced frame polls nothing of its own.
+  if (timeoutMs == 0 && !nested && g_quiet.exchange(false)) {
+    --g_depth;
+    return;
+  }
+  g_quiet = false;
   std::vector<pollfd>& fds = set.fds;
   std::vector<int>& ids = set.ids;
-  fds.clear();
-  ids.clear();
-  fds.push_back(pollfd{WakeFd(), POLLIN, 0});
-  ids.push_back(0);
-  for (auto& [id, w] : g_watches) {
-    if (w.events == 0) continue;
-    fds.push_back(pollfd{w.fd, w.events, 0});
-    ids.push_back(id);
-  }
+  Watched(fds, ids);
   int timeout = timeoutMs;
   const int interval = nested ? -1 : PollInterval();
   if (interval > 0 && (timeout < 0 || timeout > interval)) timeout = interval;
@@ -149,7 +181,32 @@ void PumpEvents(int timeoutMs) {
   --g_depth;
 }
 
+void SleepWatching(double ms) {
+  if (ms <= 0) return;
+  const double end = MonotonicMs() + ms;
+  if (!IsMainThread()) {  // the watches are the main thread's
+    timespec ts = Span(ms);
+    while (nanosleep(&ts, &ts) != 0) {
+    }
+    return;
+  }
+  thread_local std::vector<pollfd> fds;
+  thread_local std::vector<int> ids;
+  Watched(fds, ids);
+  // Quiet from before the wait: a wake or a new watch at any moment after this clears it.
+  g_quiet = true;
+  timespec ts = Span(ms);
+  if (ppoll(fds.data(), fds.size(), &ts, nullptr) == 0) return;
+  // Something is ready (or a signal came): the pump serves it, after the rest of the wait.
+  g_quiet = false;
+  for (double left = end - MonotonicMs(); left > 0; left = end - MonotonicMs()) {
+    timespec rest = Span(left);
+    if (nanosleep(&rest, nullptr) == 0) break;
+  }
+}
+
 void ResetEventLoop() {
+  g_quiet = false;
   g_watches.clear();
   g_hooks.clear();
   g_depth = 0;

@@ -25,6 +25,10 @@ void WakeMainThread();
 // something to happen: a wake, a descriptor, or the shortest poll interval of the hooks.
 void PumpEvents(int timeoutMs);
 
+// Sleeps `ms` on the main thread while watching the pump's descriptors. A sleep that saw none of
+// them ready and nothing watched anew or woken lets the next PumpEvents(0) leave its poll out.
+void SleepWatching(double ms);
+
 // The main thread's id is recorded by the first pump or window class; true on it.
 bool IsMainThread();
 void NoteMainThread();

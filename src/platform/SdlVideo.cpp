@@ -50,15 +50,6 @@ double WallMs() {
   return static_cast<double>(ts.tv_sec) * 1000.0 + static_cast<double>(ts.tv_nsec) / 1.0e6;
 }
 
-void SleepWall(double ms) {
-  if (ms <= 0) return;
-  timespec ts{};
-  ts.tv_sec = static_cast<time_t>(ms / 1000.0);
-  ts.tv_nsec = static_cast<long>((ms - static_cast<double>(ts.tv_sec) * 1000.0) * 1.0e6);
-  while (nanosleep(&ts, &ts) != 0) {
-  }
-}
-
 int VirtualKeyOf(SDL_Keycode key, SDL_Scancode sc, bool* extended) {
   *extended = false;
   if (key >= SDLK_a && key <= SDLK_z) return 'A' + (key - SDLK_a);
@@ -392,7 +383,8 @@ void WaitDisplayTick() {
   const double period = 1000.0 / 60.0;
   const double now = WallMs();
   if (g_nextTickMs <= now || g_nextTickMs - now > 2 * period) g_nextTickMs = now + period;
-  SleepWall(g_nextTickMs - now);
+  // The pump's descriptors are watched meanwhile: a frame in which none became ready polls none.
+  SleepWatching(g_nextTickMs - now);
   g_nextTickMs += period;
 }
 

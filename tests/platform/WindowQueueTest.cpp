@@ -2,7 +2,10 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <time.h>
+
 #include <atomic>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -413,3 +416,75 @@ TEST_F(WindowQueue, InputFindsItsWindowWhenItIsRead) {
 }
 
 }  // namespace
+
+// A paced frame's wait watches the pump's descriptors: it keeps its length when one becomes
+// ready, and the pump after it serves that one. The pump after a wait in which none became ready
+// polls nothing of its own, unless a watch was added or the main thread was woken since.
+TEST(EventLoop, PacedWaitWatchesThePumpsDescriptors) {
+  platform::ResetEventLoop();
+  static int pipeFds[2], otherFds[2];
+  ASSERT_EQ(pipe(pipeFds), 0);
+  ASSERT_EQ(pipe(otherFds), 0);
+  static int served;
+  served = 0;
+  auto reader = [](int fd) {
+    return [fd](short) {
+      char c;
+      if (read(fd, &c, 1) == 1) ++served;
+    };
+  };
+  platform::AddFdWatch(pipeFds[0], POLLIN, reader(pipeFds[0]));
+  auto put = [](int fd) { ASSERT_EQ(write(fd, "x", 1), 1); };
+  auto waitMs = [](double ms) {
+    auto now = [] {
+      timespec ts{};
+      clock_gettime(CLOCK_MONOTONIC, &ts);
+      return static_cast<double>(ts.tv_sec) * 1000.0 + static_cast<double>(ts.tv_nsec) / 1.0e6;
+    };
+    const double t0 = now();
+    platform::SleepWatching(ms);
+    return now() - t0;
+  };
+  platform::PumpEvents(0);
+
+  std::thread writer([&] {
+    usleep(5000);
+    put(pipeFds[1]);
+  });
+  EXPECT_GE(waitMs(30), 29.0) << "a descriptor that becomes ready does not cut the wait short";
+  writer.join();
+  EXPECT_EQ(served, 0);
+  platform::PumpEvents(0);
+  EXPECT_EQ(served, 1);
+
+  // After each quiet wait a byte comes; what the pump right after it serves, and what the pump
+  // after the next wait (which sees a skipped byte at once) has served by then.
+  struct Case {
+    const char* name;
+    std::function<void()> then;
+    int servedAtOnce, servedByNextFrame;
+  };
+  const Case cases[] = {
+      {"nothing new: not polled", [] {}, 0, 1},
+      {"a wake", [] { platform::WakeMainThread(); }, 1, 1},
+      {"a new watch",
+       [&] {
+         put(otherFds[1]);
+         platform::AddFdWatch(otherFds[0], POLLIN, reader(otherFds[0]));
+       },
+       2, 2},
+  };
+  for (const Case& c : cases) {
+    const int before = served;
+    EXPECT_GE(waitMs(5), 4.0) << c.name;
+    put(pipeFds[1]);
+    c.then();
+    platform::PumpEvents(0);
+    EXPECT_EQ(served - before, c.servedAtOnce) << c.name;
+    waitMs(5);
+    platform::PumpEvents(0);
+    EXPECT_EQ(served - before, c.servedByNextFrame) << c.name;
+  }
+  platform::ResetEventLoop();
+  for (int fd : {pipeFds[0], pipeFds[1], otherFds[0], otherFds[1]}) close(fd);
+}
