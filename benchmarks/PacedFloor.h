@@ -9,7 +9,9 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <string>
+#include <utility>
 
 namespace benchfloor {
 
@@ -19,19 +21,28 @@ inline double WallSeconds() {
   return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
 }
 
-// Run time of every thread of `pid` in seconds (scheduler statistics: nanoseconds, not ticks).
-inline double CpuSeconds(int pid) {
-  double sum = 0;
+// Run time in nanoseconds of each thread of `pid` (scheduler statistics, not ticks), by thread id,
+// with the thread's name.
+inline std::map<int, std::pair<std::string, unsigned long long>> ThreadTimes(int pid) {
+  std::map<int, std::pair<std::string, unsigned long long>> out;
   const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
   if (DIR* d = opendir(tasks.c_str())) {
     while (dirent* e = readdir(d)) {
       if (e->d_name[0] == '.') continue;
-      std::ifstream in(tasks + "/" + e->d_name + "/schedstat");
+      std::ifstream sched(tasks + "/" + e->d_name + "/schedstat"), comm(tasks + "/" + e->d_name + "/comm");
       unsigned long long ns = 0;
-      if (in >> ns) sum += static_cast<double>(ns) / 1e9;
+      std::string name;
+      if (sched >> ns && std::getline(comm, name)) out[std::atoi(e->d_name)] = {name, ns};
     }
     closedir(d);
   }
+  return out;
+}
+
+// Run time of every thread of `pid` in seconds.
+inline double CpuSeconds(int pid) {
+  double sum = 0;
+  for (const auto& [tid, thread] : ThreadTimes(pid)) sum += static_cast<double>(thread.second) / 1e9;
   return sum;
 }
 

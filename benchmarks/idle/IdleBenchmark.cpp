@@ -1,7 +1,6 @@
 // Processor use and resident memory of headless clients idling on each screen one member reaches,
 // beside a trivial SDL loop paced to 60 Hz (the floor), and the processor time of the start-up to
 // the start screen. Run: build/benchmarks/idlebench [seconds per screen, default 5] [client program].
-#include <dirent.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -24,6 +23,7 @@ namespace {
 
 using benchfloor::CpuSeconds;
 using benchfloor::StartFloor;
+using benchfloor::ThreadTimes;
 using benchfloor::WallSeconds;
 
 // Processor time of the whole process from /proc/PID/stat, ended threads included (ticks).
@@ -73,23 +73,6 @@ std::string Resident(int pid, double* totalMiB) {
     char buf[128];
     std::snprintf(buf, sizeof buf, "%s %.1f, ", top[i].second.c_str(), top[i].first);
     out += buf;
-  }
-  return out;
-}
-
-// Run time in nanoseconds of each thread of `pid`, by thread id, with the thread's name.
-std::map<int, std::pair<std::string, unsigned long long>> ThreadTimes(int pid) {
-  std::map<int, std::pair<std::string, unsigned long long>> out;
-  const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
-  if (DIR* d = opendir(tasks.c_str())) {
-    while (dirent* e = readdir(d)) {
-      if (e->d_name[0] == '.') continue;
-      std::ifstream sched(tasks + "/" + e->d_name + "/schedstat"), comm(tasks + "/" + e->d_name + "/comm");
-      unsigned long long ns = 0;
-      std::string name;
-      if (sched >> ns && std::getline(comm, name)) out[std::atoi(e->d_name)] = {name, ns};
-    }
-    closedir(d);
   }
   return out;
 }

@@ -18,14 +18,29 @@ std::atomic<DWORD> g_manualNow{0};
 
 double ReadTimeScale() { return SettingNumber("time-scale", 1.0, 0.001, 1000.0); }
 
-// Milliseconds since boot, as the system's own tick count is.
-double BootMilliseconds() {
+}  // namespace
+
+double WallMs() {
   timespec ts{};
   clock_gettime(CLOCK_MONOTONIC, &ts);
   return static_cast<double>(ts.tv_sec) * 1000.0 + static_cast<double>(ts.tv_nsec) / 1.0e6;
 }
 
-}  // namespace
+timespec WallSpan(double ms) {
+  // <chrono> cannot be used here: its literals do not convert to the CP949 execution charset.
+  timespec ts{};
+  if (ms <= 0) return ts;
+  ts.tv_sec = static_cast<time_t>(ms / 1000.0);
+  ts.tv_nsec = static_cast<long>((ms - static_cast<double>(ts.tv_sec) * 1000.0) * 1.0e6);
+  return ts;
+}
+
+void SleepWall(double ms) {
+  if (ms <= 0) return;
+  timespec ts = WallSpan(ms);
+  while (nanosleep(&ts, &ts) != 0) {
+  }
+}
 
 double TimeScale() {
   static const double scale = ReadTimeScale();
@@ -48,8 +63,8 @@ DWORD GameToWallMs(DWORD ms) { return static_cast<DWORD>(static_cast<double>(ms)
 DWORD timeGetTime() {
   if (platform::g_manual.load()) return platform::g_manualNow.load();
   // Scaled time keeps the boot origin so the count stays far above zero, like the real one.
-  static const double origin = platform::BootMilliseconds();
-  const double now = platform::BootMilliseconds();
+  static const double origin = platform::WallMs();
+  const double now = platform::WallMs();
   const double scaled = origin + (now - origin) * platform::TimeScale();
   return static_cast<DWORD>(static_cast<std::uint64_t>(scaled));
 }
@@ -64,11 +79,5 @@ void Sleep(DWORD ms) {
     std::this_thread::yield();
     return;
   }
-  // <chrono> cannot be used here: its literals do not convert to the CP949 execution charset.
-  const double ns = static_cast<double>(ms) * 1.0e6 / platform::TimeScale();
-  timespec ts{};
-  ts.tv_sec = static_cast<time_t>(ns / 1.0e9);
-  ts.tv_nsec = static_cast<long>(ns - static_cast<double>(ts.tv_sec) * 1.0e9);
-  while (nanosleep(&ts, &ts) != 0) {
-  }
+  platform::SleepWall(static_cast<double>(ms) / platform::TimeScale());
 }

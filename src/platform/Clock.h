@@ -1,6 +1,8 @@
 // Stands in for the multimedia clock (timeGetTime) and Sleep: one 32-bit millisecond clock for everything.
 #pragma once
 
+#include <time.h>
+
 #include "platform/Win32.h"
 
 // Milliseconds since the system started, wrapping after about 49.7 days.
@@ -21,6 +23,14 @@ void AdvanceManualClock(DWORD ms);
 // Real-clock factor from TELLURIVAN_TIME_SCALE (default 1): at 10 the game's clock runs ten times
 // faster than the wall clock, for whole-program tests of long stages.
 double TimeScale();
+
+// Milliseconds since boot on the monotonic clock, as the system's own tick count is: the wall
+// clock of waits and pacing, which the manual clock never moves.
+double WallMs();
+// `ms` of that clock as a span for the system's waits, and a sleep of that long (resumed when a
+// signal cuts it short).
+timespec WallSpan(double ms);
+void SleepWall(double ms);
 
 // Wall-clock milliseconds that a wait of `ms` game milliseconds takes (at least 0).
 DWORD GameToWallMs(DWORD ms);

@@ -12,6 +12,8 @@
 #include <pthread.h>
 #include <vector>
 
+#include "platform/Clock.h"
+
 namespace platform {
 namespace {
 
@@ -75,19 +77,6 @@ void Watched(std::vector<pollfd>& fds, std::vector<int>& ids) {
     fds.push_back(pollfd{w.fd, w.events, 0});
     ids.push_back(id);
   }
-}
-
-double MonotonicMs() {
-  timespec ts{};
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<double>(ts.tv_sec) * 1000.0 + static_cast<double>(ts.tv_nsec) / 1.0e6;
-}
-
-timespec Span(double ms) {
-  timespec ts{};
-  ts.tv_sec = static_cast<time_t>(ms / 1000.0);
-  ts.tv_nsec = static_cast<long>((ms - static_cast<double>(ts.tv_sec) * 1000.0) * 1.0e6);
-  return ts;
 }
 
 // The shortest poll interval of the hooks; -1 when none polls.
@@ -183,26 +172,19 @@ void PumpEvents(int timeoutMs) {
 
 void SleepWatching(double ms) {
   if (ms <= 0) return;
-  const double end = MonotonicMs() + ms;
-  if (!IsMainThread()) {  // the watches are the main thread's
-    timespec ts = Span(ms);
-    while (nanosleep(&ts, &ts) != 0) {
-    }
-    return;
+  const double end = WallMs() + ms;
+  if (IsMainThread()) {  // the watches are the main thread's
+    thread_local std::vector<pollfd> fds;
+    thread_local std::vector<int> ids;
+    Watched(fds, ids);
+    // Quiet from before the wait: a wake or a new watch at any moment after this clears it.
+    g_quiet = true;
+    const timespec ts = WallSpan(ms);
+    if (ppoll(fds.data(), fds.size(), &ts, nullptr) == 0) return;
+    // Something is ready (or a signal came): the pump serves it, after the rest of the wait.
+    g_quiet = false;
   }
-  thread_local std::vector<pollfd> fds;
-  thread_local std::vector<int> ids;
-  Watched(fds, ids);
-  // Quiet from before the wait: a wake or a new watch at any moment after this clears it.
-  g_quiet = true;
-  timespec ts = Span(ms);
-  if (ppoll(fds.data(), fds.size(), &ts, nullptr) == 0) return;
-  // Something is ready (or a signal came): the pump serves it, after the rest of the wait.
-  g_quiet = false;
-  for (double left = end - MonotonicMs(); left > 0; left = end - MonotonicMs()) {
-    timespec rest = Span(left);
-    if (nanosleep(&rest, nullptr) == 0) break;
-  }
+  SleepWall(end - WallMs());
 }
 
 void ResetEventLoop() {

@@ -53,11 +53,6 @@ void InitEnet() {
   std::call_once(g_enetOnce, [] { g_enetOk = enet_initialize() == 0; });
 }
 
-double WallMs() {
-  timespec ts{};
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<double>(ts.tv_sec) * 1000.0 + static_cast<double>(ts.tv_nsec) / 1.0e6;
-}
 
 struct Writer {
   std::vector<BYTE> b;

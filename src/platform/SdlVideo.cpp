@@ -44,12 +44,6 @@ double g_nextTickMs = 0;
 int g_shownCursor = -2;
 bool g_shownIconic = false;
 
-double WallMs() {
-  timespec ts{};
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<double>(ts.tv_sec) * 1000.0 + static_cast<double>(ts.tv_nsec) / 1.0e6;
-}
-
 int VirtualKeyOf(SDL_Keycode key, SDL_Scancode sc, bool* extended) {
   *extended = false;
   if (key >= SDLK_a && key <= SDLK_z) return 'A' + (key - SDLK_a);
